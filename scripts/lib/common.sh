@@ -5,7 +5,7 @@ TEXTMANTLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Debian 12 / Ubuntu 24.04 packages needed to build and test everything.
 TEXTMANTLE_PACKAGES=(
-  g++ clang cmake ninja-build pkg-config
+  g++ clang cmake ninja-build pkg-config procps
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
 )
 

@@ -1,0 +1,109 @@
+#include "cli/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/CodePage.h"
+
+namespace textmantle::cli {
+
+const char* const kUsage =
+    "Usage: textmantle-cli COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  encrypt    read text on standard input, write its \"[v]\" envelope\n"
+    "  decrypt    read an envelope on standard input, write the text\n"
+    "  selftest   check the cipher and the hash against known answers\n"
+    "\n"
+    "Options of encrypt and decrypt:\n"
+    "  --key-file PATH     read the key string from PATH (one trailing newline is dropped);\n"
+    "                      without it the key comes from TEXTMANTLE_KEY or a prompt\n"
+    "  --code-page N       Windows code page of 8-bit text (default 1252)\n"
+    "  --line-length N     encrypt only: characters per envelope line, 20 to 1000 (default 60)\n"
+    "\n"
+    "  --help              show this text\n"
+    "  --version           show the version\n";
+
+namespace {
+
+constexpr int kMinLineLength = 20;
+constexpr int kMaxLineLength = 1000;
+
+template <class Integer>
+std::optional<Integer> ParseInteger(std::string_view text) {
+  Integer value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<Command> CommandNamed(std::string_view name) {
+  if (name == "encrypt") return Command::kEncrypt;
+  if (name == "decrypt") return Command::kDecrypt;
+  if (name == "selftest") return Command::kSelfTest;
+  if (name == "--help" || name == "-h" || name == "help") return Command::kHelp;
+  if (name == "--version") return Command::kVersion;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Options ParseCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) throw UsageError("no command given");
+  Options options;
+  const std::optional<Command> command = CommandNamed(arguments[0]);
+  if (!command) throw UsageError("unknown command '" + arguments[0] + "'");
+  options.command = *command;
+  const bool takesTextOptions =
+      options.command == Command::kEncrypt || options.command == Command::kDecrypt;
+
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    std::string_view name = argument;
+    std::optional<std::string_view> value;
+    if (const auto equals = argument.find('=');
+        argument.starts_with("--") && equals != argument.npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    const auto takeValue = [&]() -> std::string_view {
+      if (value) return *value;
+      if (i + 1 >= arguments.size()) throw UsageError(std::string(name) + " needs a value");
+      return arguments[++i];
+    };
+
+    if (name == "--help" || name == "-h") {
+      options.command = Command::kHelp;
+      return options;
+    }
+    if (!takesTextOptions) throw UsageError("unexpected argument '" + std::string(argument) + "'");
+    if (name == "--key-file") {
+      options.keyFile = std::string(takeValue());
+    } else if (name == "--code-page") {
+      const std::string_view text = takeValue();
+      const auto number = ParseInteger<unsigned>(text);
+      if (!number || !CodePage::IsSupported(*number)) {
+        throw UsageError("--code-page: '" + std::string(text) +
+                         "' is not a supported Windows single-byte code page");
+      }
+      options.codePage = *number;
+    } else if (name == "--line-length" && options.command == Command::kEncrypt) {
+      const std::string_view text = takeValue();
+      const auto length = ParseInteger<int>(text);
+      if (!length || *length < kMinLineLength || *length > kMaxLineLength) {
+        throw UsageError("--line-length: '" + std::string(text) +
+                         "' is not a whole number from 20 to 1000");
+      }
+      options.lineLength = *length;
+    } else if (name == "--key" || argument == "-k") {
+      throw UsageError(
+          "a key is never taken from the command line, where other users can read it; "
+          "use --key-file, TEXTMANTLE_KEY or the prompt");
+    } else {
+      throw UsageError("unknown option '" + std::string(argument) + "'");
+    }
+  }
+  return options;
+}
+
+}  // namespace textmantle::cli

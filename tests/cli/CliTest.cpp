@@ -1,0 +1,283 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "CliProcess.h"
+#include "app/Envelope.h"
+
+namespace textmantle::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A throwaway key used only by these tests.
+constexpr const char* kKey = "correct horse 7";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("textmantle-cli-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(directory_);
+    keyFile_ = (directory_ / "key").string();
+    WriteFile(keyFile_, std::string(kKey) + "\n");
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  static void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+
+  CliResult Encrypt(const std::string& text, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), {"encrypt", "--key-file", keyFile_});
+    return RunCli({options, text, {}});
+  }
+  CliResult Decrypt(const std::string& text, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), {"decrypt", "--key-file", keyFile_});
+    return RunCli({options, text, {}});
+  }
+
+  std::filesystem::path directory_;
+  std::string keyFile_;
+};
+
+TEST_F(CliTest, RoundTripThroughPipes) {
+  const std::string text = "Grüße — Привет, κόσμε, 世界 🙂\r\nsecond line\n";
+  const CliResult encrypted = Encrypt(text);
+  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_TRUE(encrypted.out.starts_with("[v]"));
+  EXPECT_TRUE(encrypted.out.ends_with("\n"));
+  EXPECT_FALSE(encrypted.out.ends_with("\n\n"));
+  EXPECT_EQ(encrypted.err, "");
+
+  const CliResult decrypted = Decrypt(encrypted.out);
+  ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+  // Trailing line breaks do not survive the envelope; the tool adds one.
+  EXPECT_EQ(decrypted.out, "Grüße — Привет, κόσμε, 世界 🙂\r\nsecond line\n");
+}
+
+TEST_F(CliTest, EnvelopeIsTheLibrarysWithTheKeyFileLessOneNewline) {
+  const CliResult result = Encrypt("hello", {"--line-length", "20"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, EncryptToEnvelope("hello", kKey, 20) + "\n");
+}
+
+TEST_F(CliTest, KeyFromTheEnvironment) {
+  const CliResult encrypted = RunCli({{"encrypt"}, "text", {{"TEXTMANTLE_KEY", kKey}}});
+  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_EQ(encrypted.out, EncryptToEnvelope("text", kKey, 60) + "\n");
+}
+
+TEST_F(CliTest, LineLengthWrapsLongEnvelopes) {
+  const std::string text(300, 'x');
+  const CliResult result = Encrypt(text, {"--line-length=50"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, EncryptToEnvelope(text, kKey, 50) + "\n");
+  EXPECT_EQ(result.out.find('\n'), 50u);
+}
+
+TEST_F(CliTest, DecryptsEnvelopesWithCrLfLineBreaks) {
+  std::string envelope = EncryptToEnvelope(std::string(200, 'y'), kKey, 40);
+  std::string crlf;
+  for (const char c : envelope) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const CliResult result = Decrypt(crlf + "\r\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(200, 'y') + "\n");
+}
+
+TEST_F(CliTest, LegacyBytesAreReadInTheCodePage) {
+  // "café" in Windows-1252 is not UTF-8; it must encrypt like the same text typed as UTF-8.
+  const CliResult fromLegacy = Encrypt("caf\xE9");
+  const CliResult fromUtf8 = Encrypt("café");
+  ASSERT_EQ(fromLegacy.status, 0);
+  EXPECT_EQ(fromLegacy.out, fromUtf8.out);
+  EXPECT_EQ(fromUtf8.out, EncryptToEnvelope("caf\xE9", kKey, 60) + "\n");
+  EXPECT_EQ(Decrypt(fromUtf8.out).out, "café\n");
+}
+
+TEST_F(CliTest, CodePageChoosesTheEightBitForm) {
+  const CliResult result = Encrypt("Привет", {"--code-page", "1251"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, EncryptToEnvelope("\xCF\xF0\xE8\xE2\xE5\xF2", kKey, 60) + "\n");
+  EXPECT_EQ(Decrypt(result.out, {"--code-page", "1251"}).out, "Привет\n");
+}
+
+TEST_F(CliTest, EncryptedTextIsLeftAsItIs) {
+  const CliResult result = Encrypt("[v]already");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "[v]already\n");
+  EXPECT_THAT(result.err, HasSubstr("already encrypted"));
+}
+
+TEST_F(CliTest, SelfTestVersionAndHelp) {
+  const CliResult selfTest = RunCli({{"selftest"}, "", {}});
+  EXPECT_EQ(selfTest.status, 0);
+  EXPECT_THAT(selfTest.out, HasSubstr("Rijndael (AES) self-test: passed"));
+  EXPECT_THAT(selfTest.out, HasSubstr("SHA-1 self-test: passed"));
+
+  const CliResult version = RunCli({{"--version"}, "", {}});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, HasSubstr("textmantle-cli "));
+
+  const CliResult help = RunCli({{"encrypt", "--help"}, "", {}});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, HasSubstr("Usage: textmantle-cli"));
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string input;
+  bool withKeyFile;
+  int status;
+  const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CliFailureTest : public CliTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliFailureTest, ExitsWithStatusAndMessageAndWritesNothing) {
+  const FailureCase& c = GetParam();
+  std::vector<std::string> arguments = c.arguments;
+  if (c.withKeyFile) arguments.insert(arguments.end(), {"--key-file", keyFile_});
+  const CliResult result = RunCli({arguments, c.input, {}});
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_THAT(result.err, HasSubstr(c.message));
+  EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailureTest,
+    ::testing::Values(
+        FailureCase{"NoCommand", {}, "", false, 2, "no command given"},
+        FailureCase{"UnknownCommand", {"scramble"}, "", false, 2, "unknown command 'scramble'"},
+        FailureCase{"UnknownOption", {"encrypt", "--fast"}, "", false, 2, "unknown option"},
+        FailureCase{"LineLengthTooShort",
+                    {"encrypt", "--line-length", "19"},
+                    "x",
+                    true,
+                    2,
+                    "from 20 to 1000"},
+        FailureCase{"LineLengthTooLong",
+                    {"encrypt", "--line-length=1001"},
+                    "x",
+                    true,
+                    2,
+                    "from 20 to 1000"},
+        FailureCase{"LineLengthNotANumber",
+                    {"encrypt", "--line-length", "6O"},
+                    "x",
+                    true,
+                    2,
+                    "from 20 to 1000"},
+        FailureCase{
+            "LineLengthMissing", {"encrypt", "--line-length"}, "x", false, 2, "needs a value"},
+        FailureCase{"LineLengthOnDecrypt",
+                    {"decrypt", "--line-length", "60"},
+                    "x",
+                    true,
+                    2,
+                    "unknown option"},
+        FailureCase{"UnsupportedCodePage",
+                    {"encrypt", "--code-page", "65001"},
+                    "x",
+                    true,
+                    2,
+                    "not a supported Windows single-byte code page"},
+        FailureCase{"KeyOnTheCommandLine",
+                    {"encrypt", "--key=hunter2"},
+                    "x",
+                    false,
+                    2,
+                    "never taken from the command line"},
+        FailureCase{"DecryptWithoutMarker",
+                    {"decrypt"},
+                    "plain text\n",
+                    true,
+                    1,
+                    "does not begin with \"[v]\""},
+        FailureCase{"NoKeySource", {"encrypt"}, "x", false, 1, "no key"},
+        FailureCase{"MissingKeyFile",
+                    {"encrypt", "--key-file", "/nonexistent/key"},
+                    "x",
+                    false,
+                    1,
+                    "cannot read key file '/nonexistent/key'"}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+TEST_F(CliTest, KeyOnTheCommandLineIsNotEchoedInTheError) {
+  const CliResult result = RunCli({{"encrypt", "--key=hunter2"}, "x", {}});
+  EXPECT_THAT(result.err, Not(HasSubstr("hunter2")));
+}
+
+TEST_F(CliTest, PromptsWithoutEchoAndConfirmsTheKeyWhenEncrypting) {
+  std::string terminal;
+  const CliResult encrypted =
+      RunCliWithTerminal({{"encrypt"}, "typed text", {}}, {kKey, kKey}, terminal);
+  ASSERT_EQ(encrypted.status, 0) << terminal;
+  EXPECT_THAT(terminal, HasSubstr("Key: "));
+  EXPECT_THAT(terminal, HasSubstr("Repeat the key: "));
+  EXPECT_THAT(terminal, Not(HasSubstr(kKey)));
+  EXPECT_EQ(encrypted.out, EncryptToEnvelope("typed text", kKey, 60) + "\n");
+
+  terminal.clear();
+  const CliResult decrypted =
+      RunCliWithTerminal({{"decrypt"}, encrypted.out, {}}, {kKey}, terminal);
+  ASSERT_EQ(decrypted.status, 0) << terminal;
+  EXPECT_EQ(decrypted.out, "typed text\n");
+  EXPECT_THAT(terminal, Not(HasSubstr(kKey)));
+}
+
+TEST_F(CliTest, MismatchedConfirmationFails) {
+  std::string terminal;
+  const CliResult result =
+      RunCliWithTerminal({{"encrypt"}, "text", {}}, {kKey, "something else"}, terminal);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(terminal, HasSubstr("the two keys differ"));
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CliTest, KeyIsNeverInTheProcessList) {
+  // The tool waits on standard input while ps looks at every process's arguments.
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(input[0], STDIN_FILENO);
+    close(input[1]);
+    execl(TEXTMANTLE_CLI_PATH, TEXTMANTLE_CLI_PATH, "encrypt", "--key-file", keyFile_.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  // Look until the tool has replaced the forked test process.
+  std::string processes;
+  for (int attempt = 0;
+       attempt < 100 && processes.find("textmantle-cli encrypt") == std::string::npos; ++attempt) {
+    processes.clear();
+    if (FILE* ps = popen("ps -eo pid,args", "r")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, ps)) > 0) processes.append(buffer, n);
+      pclose(ps);
+    }
+  }
+  close(input[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_THAT(processes, HasSubstr("textmantle-cli encrypt --key-file"));
+  EXPECT_THAT(processes, Not(HasSubstr(kKey)));
+}
+
+}  // namespace
+}  // namespace textmantle::testing
