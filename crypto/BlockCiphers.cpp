@@ -20,11 +20,6 @@ TBlockCipher128::TBlockCipher128() {
   chainVector_.fill(0xFF);
 }
 
-TBlockCipher128::~TBlockCipher128() {
-  SecureZero(std::span(initVector_));
-  SecureZero(std::span(chainVector_));
-}
-
 void TBlockCipher128::CheckInitialized() const {
   if (!initialized_) throw EBlockCipher("Cipher not initialized");
 }

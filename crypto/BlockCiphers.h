@@ -46,7 +46,7 @@ class TBlockCipher128 : public TBlockCipher {
 
  protected:
   TBlockCipher128();
-  ~TBlockCipher128() override;
+  ~TBlockCipher128() override = default;
 
   // Raises "Cipher not initialized" unless keyed.
   void CheckInitialized() const;

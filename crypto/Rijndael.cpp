@@ -51,8 +51,6 @@ std::uint32_t InvMixColumn(std::uint32_t w) {
 
 TRijndael::~TRijndael() {
   if (initialized_) Wipe();
-  SecureZero(std::span(encKeys_));
-  SecureZero(std::span(decKeys_));
 }
 
 void TRijndael::ExpandKey(std::span<const std::uint8_t> key, std::uint32_t sizeBits) {
