@@ -91,6 +91,12 @@ TEST_F(CliTest, DecryptsEnvelopesWithCrLfLineBreaks) {
   EXPECT_EQ(result.out, std::string(200, 'y') + "\n");
 }
 
+TEST_F(CliTest, TextThatFitsWindows1252IsEncryptedAsItsWindows1252Bytes) {
+  const CliResult result = Encrypt("Grüße, café – 50 €");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, EncryptToEnvelope("Gr\xFC\xDF\x65, caf\xE9 \x96 50 \x80", kKey, 60) + "\n");
+}
+
 TEST_F(CliTest, LegacyBytesAreReadInTheCodePage) {
   // "café" in Windows-1252 is not UTF-8; it must encrypt like the same text typed as UTF-8.
   const CliResult fromLegacy = Encrypt("caf\xE9");
