@@ -14,6 +14,7 @@ const char* const kUsage =
     "  encrypt    read text on standard input, write its \"[v]\" envelope\n"
     "  decrypt    read an envelope on standard input, write the text\n"
     "  selftest   check the cipher and the hash against known answers\n"
+    "  inspect FILE   list the entries of a clipboard file\n"
     "\n"
     "Options of encrypt and decrypt:\n"
     "  --key-file PATH     read the key string from PATH (one trailing newline is dropped);\n"
@@ -41,6 +42,7 @@ std::optional<Command> CommandNamed(std::string_view name) {
   if (name == "encrypt") return Command::kEncrypt;
   if (name == "decrypt") return Command::kDecrypt;
   if (name == "selftest") return Command::kSelfTest;
+  if (name == "inspect") return Command::kInspect;
   if (name == "--help" || name == "-h" || name == "help") return Command::kHelp;
   if (name == "--version") return Command::kVersion;
   return std::nullopt;
@@ -76,6 +78,11 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       options.command = Command::kHelp;
       return options;
     }
+    if (options.command == Command::kInspect && options.file.empty() &&
+        !argument.starts_with("-")) {
+      options.file = argument;
+      continue;
+    }
     if (!takesTextOptions) throw UsageError("unexpected argument '" + std::string(argument) + "'");
     if (name == "--key-file") {
       options.keyFile = std::string(takeValue());
@@ -102,6 +109,9 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     } else {
       throw UsageError("unknown option '" + std::string(argument) + "'");
     }
+  }
+  if (options.command == Command::kInspect && options.file.empty()) {
+    throw UsageError("inspect needs a FILE");
   }
   return options;
 }

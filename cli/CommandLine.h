@@ -7,13 +7,14 @@
 
 namespace textmantle::cli {
 
-enum class Command { kHelp, kVersion, kSelfTest, kEncrypt, kDecrypt };
+enum class Command { kHelp, kVersion, kSelfTest, kEncrypt, kDecrypt, kInspect };
 
 struct Options {
   Command command = Command::kHelp;
   int lineLength = 60;
   unsigned codePage = 1252;
   std::optional<std::string> keyFile;
+  std::string file;  // inspect: the clipboard file
 };
 
 // A command line the tool cannot act on; main reports it with the usage and exit status 2.

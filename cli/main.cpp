@@ -1,4 +1,4 @@
-// textmantle-cli: the envelope of encrypted text from a terminal.
+// textmantle-cli: the envelope of encrypted text and clipboard files from a terminal.
 
 #include <cstdio>
 #include <exception>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/InspectCommand.h"
 #include "cli/TextCommands.h"
 
 namespace {
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
         return RunEncrypt(options);
       case Command::kDecrypt:
         return RunDecrypt(options);
+      case Command::kInspect:
+        return RunInspect(options);
     }
   } catch (const UsageError& error) {
     std::fprintf(stderr, "textmantle-cli: %s\n\n%s", error.what(), kUsage);

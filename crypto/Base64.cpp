@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "crypto/ByteSpan.h"
+#include "platform/ByteSpan.h"
 
 namespace textmantle {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "crypto/Base64.h"
-#include "crypto/ByteSpan.h"
+#include "platform/ByteSpan.h"
 #include "crypto/SecureWipe.h"
 
 namespace textmantle {

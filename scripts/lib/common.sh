@@ -7,6 +7,7 @@ TEXTMANTLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 TEXTMANTLE_PACKAGES=(
   g++ clang cmake ninja-build pkg-config procps
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  qt6-base-dev qt6-svg-dev xvfb xauth imagemagick
 )
 
 # Installs the packages that are missing; silent when none is.

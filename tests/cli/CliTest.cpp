@@ -220,6 +220,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot read key file '/nonexistent/key'"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
+TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
+  using namespace std::string_literals;
+  // CF_UNICODETEXT "abc", then "HTML Format" and a name outside ASCII, each with its data.
+  const std::string file =
+      "\x01"
+      "\x02\x0D\x06\x00\x02\x08"
+      "a\0b\0c\0\0\0"
+      "\x04\xF3\xC0\x00\x00\x06\x0BHTML Format\x02\x0B"
+      "<b>\"x\"</b>\n"
+      "\x04\x00\xC1\x00\x00\x14\x05\x00\x00\x00K\xC3\xA4se\x02\x01\x2A"
+      "\x00"s;
+  const std::string good = (directory_ / "good.cl9").string();
+  WriteFile(good, file);
+  const CliResult listed = RunCli({{"inspect", good}, "", {}});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            good +
+                ": 3 entries\n"
+                "  id 13 (0x000D), CF_UNICODETEXT, 8 bytes: \"abc\"\n"
+                "  id 49395 (0xC0F3), \"HTML Format\", 11 bytes: \"<b>\\\"x\\\"</b>\\n\"\n"
+                "  id 49408 (0xC100), \"Käse\", 1 byte\n");
+
+  const std::string damaged = (directory_ / "damaged.cl9").string();
+  WriteFile(damaged, file.substr(0, 25));
+  const CliResult refused = RunCli({{"inspect", damaged}, "", {}});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_THAT(refused.err,
+              HasSubstr("Clipboard file is damaged at byte 22: the format name is 11 bytes long, "
+                        "more than the 3 bytes left in the file"));
+
+  EXPECT_EQ(RunCli({{"inspect"}, "", {}}).status, 2);
+}
+
 TEST_F(CliTest, KeyOnTheCommandLineIsNotEchoedInTheError) {
   const CliResult result = RunCli({{"encrypt", "--key=hunter2"}, "x", {}});
   EXPECT_THAT(result.err, Not(HasSubstr("hunter2")));

@@ -1,0 +1,115 @@
+#include "cli/InspectCommand.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clipboard/BlockText.h"
+#include "clipboard/ClipboardFile.h"
+#include "clipboard/FileBytes.h"
+#include "platform/CodePage.h"
+#include "platform/EightBitText.h"
+#include "platform/SystemTypes.h"
+#include "platform/Utf.h"
+
+namespace textmantle::cli {
+namespace {
+
+constexpr std::size_t kPreviewLength = 60;
+
+std::string Hex4(std::int32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(id));
+  return text;
+}
+
+bool IsUnnamed(const ClipboardFileEntry& entry, ClipboardFormat format) {
+  return entry.name.empty() && entry.formatId == format;
+}
+
+std::string Describe(const ClipboardFileEntry& entry, const CodePage& legacy) {
+  if (!entry.name.empty()) return "\"" + Utf16ToUtf8(FromEightBit(entry.name, legacy)) + "\"";
+  if (IsUnnamed(entry, kFormatText)) return "CF_TEXT";
+  if (IsUnnamed(entry, kFormatUnicodeText)) return "CF_UNICODETEXT";
+  if (entry.formatId < 1 || entry.formatId > 0xFFFF) {
+    return "no name, skipped when loaded (no format has this id)";
+  }
+  return "no name";
+}
+
+// The text of text formats; nullopt for the others.
+std::optional<std::u16string> TextOf(const ClipboardFileEntry& entry, const CodePage& legacy) {
+  if (IsUnnamed(entry, kFormatUnicodeText)) return Utf16BlockText(entry.data);
+  const std::string_view name = entry.name;
+  if (IsUnnamed(entry, kFormatText) || name == "Rich Text Format" || name == "HTML Format" ||
+      name.starts_with("text/")) {
+    return FromEightBit(EightBitBlockText(entry.data), legacy);
+  }
+  return std::nullopt;
+}
+
+// The start of the text on one line, with quotes, backslashes and control characters escaped.
+std::string Preview(std::u16string_view text) {
+  std::string preview;
+  std::size_t i = 0;
+  for (std::size_t characters = 0; i < text.size() && characters < kPreviewLength; ++characters) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+    const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+    i += character.size();
+    switch (character[0]) {
+      case u'\n':
+        preview += "\\n";
+        break;
+      case u'\r':
+        preview += "\\r";
+        break;
+      case u'\t':
+        preview += "\\t";
+        break;
+      case u'"':
+      case u'\\':
+        preview += '\\';
+        preview += static_cast<char>(character[0]);
+        break;
+      default:
+        if (character[0] < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(character[0]));
+          preview += escape;
+        } else {
+          preview += Utf16ToUtf8(character);
+        }
+    }
+  }
+  if (i < text.size()) preview += "...";
+  return preview;
+}
+
+}  // namespace
+
+int RunInspect(const Options& options) {
+  const CodePage legacy;
+  const std::vector<std::uint8_t> file = ReadFileBytes(options.file, kMaxClipboardFileSize);
+  const std::vector<ClipboardFileEntry> entries = ReadClipboardFile(file, legacy);
+
+  std::string listing = options.file + ": " + std::to_string(entries.size()) +
+                        (entries.size() == 1 ? " entry\n" : " entries\n");
+  for (const ClipboardFileEntry& entry : entries) {
+    listing += "  id " + std::to_string(entry.formatId) + " (" + Hex4(entry.formatId) + "), " +
+               Describe(entry, legacy) + ", " + std::to_string(entry.data.size()) +
+               (entry.data.size() == 1 ? " byte" : " bytes");
+    if (const auto text = TextOf(entry, legacy)) listing += ": \"" + Preview(*text) + "\"";
+    listing += '\n';
+  }
+  if (std::fwrite(listing.data(), 1, listing.size(), stdout) != listing.size() ||
+      std::fflush(stdout) != 0) {
+    throw std::runtime_error("cannot write standard output");
+  }
+  return 0;
+}
+
+}  // namespace textmantle::cli

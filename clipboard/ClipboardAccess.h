@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/SystemTypes.h"
+
+namespace textmantle {
+
+// Another application holds the system clipboard open.
+class ECannotOpenClipboard : public std::runtime_error {
+ public:
+  ECannotOpenClipboard() : std::runtime_error("Cannot open clipboard") {}
+};
+
+// Opens the system clipboard for as short a time as one operation and closes it on every
+// path. Access periods nest: only the outermost BeginAccess opens the clipboard and only the
+// outermost EndAccess closes it. The first put of a period empties the clipboard and later
+// ones add formats, so one period builds one new content; a put outside any period replaces
+// the content with its own format.
+class TClipboard {
+ public:
+  // The clipboard is opened with owner; without one, a hidden window is made for each
+  // access period, as no window of the program may exist (the command-line tool).
+  explicit TClipboard(Platform& platform, WindowHandle owner = kNoWindow);
+  ~TClipboard();
+  TClipboard(const TClipboard&) = delete;
+  TClipboard& operator=(const TClipboard&) = delete;
+
+  // Throws ECannotOpenClipboard, leaving the depth unchanged, when the clipboard is held.
+  void BeginAccess();
+  void EndAccess();
+
+  // One access period for the guard's lifetime.
+  class AccessPeriod {
+   public:
+    explicit AccessPeriod(TClipboard& clipboard) : clipboard_(clipboard) {
+      clipboard_.BeginAccess();
+    }
+    ~AccessPeriod() { clipboard_.EndAccess(); }
+    AccessPeriod(const AccessPeriod&) = delete;
+    AccessPeriod& operator=(const AccessPeriod&) = delete;
+
+   private:
+    TClipboard& clipboard_;
+  };
+
+  void ClearClipboard();
+  // Needs no access period.
+  bool HasClipboardFormat(ClipboardFormat format);
+  // The format's whole memory block; nullopt when absent or not a memory block.
+  std::optional<std::vector<std::uint8_t>> GetFormatHandle(ClipboardFormat format);
+  void PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block);
+  // CF_TEXT up to its first zero byte; empty when absent.
+  std::string ReadAnsiText();
+  int CountFormats();
+  // The index-th format in the system's order; 0 when there are fewer.
+  ClipboardFormat FormatAt(int index);
+
+ protected:
+  Platform& Services() { return platform_; }
+
+ private:
+  Platform& platform_;
+  WindowHandle owner_;
+  WindowHandle window_ = kNoWindow;
+  bool madeWindow_ = false;
+  std::int32_t depth_ = 0;
+  bool emptied_ = false;
+};
+
+// The one clipboard object of the whole program beside each tMyClipboard, with its own depth
+// and emptied flag; rich text and the clipboard file go through it. The program's top level
+// owns it and hands it to every tMyClipboard, so it outlives them and tests get a fresh one
+// for each simulated desktop.
+class SharedClipboard final : public TClipboard {
+ public:
+  using TClipboard::TClipboard;
+};
+
+}  // namespace textmantle

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "clipboard/ClipboardAccess.h"
+#include "clipboard/ClipboardFile.h"
+#include "platform/Platform.h"
+
+namespace textmantle {
+
+// The program's clipboard object: clipboard text as UTF-16, rich text as 8-bit text, and
+// every format to and from a clipboard file. Rich text and the file work through the shared
+// clipboard object, the rest through this one.
+class tMyClipboard final : public TClipboard {
+ public:
+  // Registers "Rich Text Format", "HTML Format", "Zevivo Roz" and "My Format", in this
+  // order. The clipboard is opened with owner, or with a hidden window of each access period.
+  tMyClipboard(Platform& platform, SharedClipboard& shared, WindowHandle owner = kNoWindow);
+
+  // 0 when the registration failed.
+  ClipboardFormat RichTextFormatId() const { return richTextFormatId_; }
+  ClipboardFormat HtmlFormatId() const { return htmlFormatId_; }
+  ClipboardFormat SpottyDogFormatId() const { return spottyDogFormatId_; }
+  ClipboardFormat MyFormatId() const { return myFormatId_; }
+
+  // CF_UNICODETEXT; when it is absent or empty, CF_TEXT converted from its 8-bit form.
+  std::u16string ReadUnicodeText();
+  // The "Rich Text Format" bytes up to the first zero, unconverted; empty when absent.
+  std::string ReadRichText();
+
+  // Every format whose data is a memory block, as a clipboard file, in the system's order.
+  std::vector<std::uint8_t> SaveAllFormats();
+  // Checks the whole file first (EClipboardFile when it is damaged, the clipboard then
+  // untouched), then replaces the clipboard's content with its entries in one access period.
+  // Named entries go under the id their name has here; unnamed ones outside 1..65535 are
+  // skipped.
+  void LoadAllFormats(std::span<const std::uint8_t> file);
+
+  // A failed save leaves the previous file whole.
+  void SaveClipboardFile(const std::filesystem::path& path);
+  void LoadClipboardFile(const std::filesystem::path& path);
+
+ private:
+  std::optional<ClipboardFileEntry> CopyFormatEntry(ClipboardFormat format);
+  void PutEntryOnClipboard(ClipboardFileEntry entry);
+
+  SharedClipboard& shared_;
+  ClipboardFormat richTextFormatId_;
+  ClipboardFormat htmlFormatId_;
+  ClipboardFormat spottyDogFormatId_;
+  ClipboardFormat myFormatId_;
+};
+
+}  // namespace textmantle

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/SystemTypes.h"
+
+namespace textmantle {
+
+// The system clipboard as one application sees it: opened by one application at a time,
+// emptied and filled while open, read by format. Failures are answered, not thrown.
+class ClipboardService {
+ public:
+  virtual ~ClipboardService() = default;
+
+  // False when another application has the clipboard open.
+  virtual bool OpenClipboard(WindowHandle owner) = 0;
+  // Ends the access; when the content changed during it, the viewers are told.
+  virtual bool CloseClipboard() = 0;
+  // Needs the clipboard open; makes the opener its owner.
+  virtual bool EmptyClipboard() = 0;
+  // Needs the clipboard open. The whole memory block of the format, which may be longer than
+  // what its application placed; nullopt when the format is absent or not a memory block.
+  virtual std::optional<std::vector<std::uint8_t>> GetClipboardData(ClipboardFormat format) = 0;
+  // Needs the clipboard open; adds or replaces the format's block.
+  virtual bool SetClipboardData(ClipboardFormat format, std::vector<std::uint8_t> block) = 0;
+  // Needs the clipboard open: tells clipboard-history tools that the content, which the
+  // program put itself, is secret and must not be kept.
+  virtual void MarkContentSecret() = 0;
+
+  // Works without opening the clipboard.
+  virtual bool IsClipboardFormatAvailable(ClipboardFormat format) = 0;
+  virtual int CountClipboardFormats() = 0;
+  // Needs the clipboard open. The format after previous (0 for the first) in the system's
+  // order; 0 at the end.
+  virtual ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) = 0;
+
+  // The registered name of a format as 8-bit text; empty for predefined formats.
+  virtual std::string GetClipboardFormatName(ClipboardFormat format) = 0;
+  // The id of the named format, registering it when new (names match without regard to
+  // case); 0 on failure.
+  virtual ClipboardFormat RegisterClipboardFormat(std::string_view name) = 0;
+
+  // The viewer chain. Joining puts the window at its head and answers the previous head;
+  // each change is sent as kDrawClipboard to the head, and every viewer passes it on.
+  virtual WindowHandle SetClipboardViewer(WindowHandle viewer) = 0;
+  // Takes remove out of the chain; the viewers learn it as kChangeCbChain(remove, next).
+  virtual bool ChangeClipboardChain(WindowHandle remove, WindowHandle next) = 0;
+};
+
+}  // namespace textmantle

@@ -1,0 +1,216 @@
+// The system clipboard, its registered formats and the viewer chain.
+
+#include <algorithm>
+
+#include "platform/EightBitText.h"
+#include "platform/sim/SimDesktopState.h"
+
+namespace textmantle::sim {
+
+namespace {
+
+// Formats whose data is a handle of the system rather than a memory block.
+bool IsMemoryFormat(ClipboardFormat format) {
+  return format != kFormatBitmap && format != kFormatPalette && format != kFormatEnhMetafile;
+}
+
+// The text of a CF_UNICODETEXT block: UTF-16LE units up to the first zero unit.
+std::u16string UnitsUpToZero(const std::vector<std::uint8_t>& block) {
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
+// The bytes of a CF_TEXT block up to the first zero byte.
+std::string BytesUpToZero(const std::vector<std::uint8_t>& block) {
+  const auto end = std::find(block.begin(), block.end(), std::uint8_t{0});
+  return std::string(block.begin(), end);
+}
+
+std::vector<std::uint8_t> ZeroTerminatedUtf16Le(std::u16string_view text) {
+  std::vector<std::uint8_t> block;
+  block.reserve(text.size() * 2 + 2);
+  for (char16_t unit : text) {
+    block.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    block.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  block.push_back(0);
+  block.push_back(0);
+  return block;
+}
+
+constexpr std::size_t kMaximumNameLength = 255;
+
+}  // namespace
+
+bool SimDesktopState::OpenClipboard(ProcessId caller, WindowHandle owner) {
+  if (!ProcessAlive(caller)) return false;
+  if (owner != kNoWindow && !IsWindow(owner)) return false;
+  if (clipboardHolder_ != 0 && clipboardHolder_ != caller) return false;
+  if (clipboardHolder_ == 0) clipboardChanged_ = false;
+  clipboardHolder_ = caller;
+  clipboardOpenWindow_ = owner;
+  return true;
+}
+
+bool SimDesktopState::CloseClipboard(ProcessId caller) {
+  if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return false;
+  FinishClipboardAccess();
+  return true;
+}
+
+void SimDesktopState::FinishClipboardAccess() {
+  const bool changed = clipboardChanged_;
+  clipboardHolder_ = 0;
+  clipboardOpenWindow_ = kNoWindow;
+  clipboardChanged_ = false;
+  if (!changed) return;
+  ++clipboardSequence_;
+  // Sent after the clipboard is closed, so that the viewers can open it to read.
+  if (viewerHead_ != kNoWindow) SendMessage(viewerHead_, Message{MessageId::kDrawClipboard});
+}
+
+bool SimDesktopState::EmptyClipboard(ProcessId caller) {
+  if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return false;
+  clipboard_.clear();
+  clipboardOwner_ = clipboardOpenWindow_;
+  clipboardSecret_ = false;
+  clipboardChanged_ = true;
+  return true;
+}
+
+bool SimDesktopState::SetClipboardData(ProcessId caller, ClipboardFormat format,
+                                       std::vector<std::uint8_t> block) {
+  if (clipboardHolder_ == 0 || clipboardHolder_ != caller || format == 0) return false;
+  SimClipboardEntry entry;
+  entry.format = format;
+  entry.memory = IsMemoryFormat(format);
+  if (entry.memory) {
+    block.resize(block.size() + blockSlack_, 0);
+    entry.block = std::move(block);
+  }
+  auto stored = std::find_if(clipboard_.begin(), clipboard_.end(),
+                             [format](const auto& existing) { return existing.format == format; });
+  if (stored != clipboard_.end()) {
+    *stored = std::move(entry);
+  } else {
+    clipboard_.push_back(std::move(entry));
+  }
+  clipboardChanged_ = true;
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> SimDesktopState::GetClipboardData(ProcessId caller,
+                                                                           ClipboardFormat format) {
+  if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return std::nullopt;
+  return ClipboardBlock(format);
+}
+
+void SimDesktopState::MarkContentSecret(ProcessId caller) {
+  if (clipboardHolder_ != 0 && clipboardHolder_ == caller) clipboardSecret_ = true;
+}
+
+const SimClipboardEntry* SimDesktopState::StoredEntry(ClipboardFormat format) const {
+  auto stored = std::find_if(clipboard_.begin(), clipboard_.end(),
+                             [format](const auto& entry) { return entry.format == format; });
+  return stored == clipboard_.end() ? nullptr : &*stored;
+}
+
+std::vector<ClipboardFormat> SimDesktopState::AvailableFormats() const {
+  std::vector<ClipboardFormat> formats;
+  for (const auto& entry : clipboard_) formats.push_back(entry.format);
+  // Windows synthesizes each text format from the other, after the stored ones.
+  const bool text = StoredEntry(kFormatText) != nullptr;
+  const bool unicode = StoredEntry(kFormatUnicodeText) != nullptr;
+  if (unicode && !text) formats.push_back(kFormatText);
+  if (text && !unicode) formats.push_back(kFormatUnicodeText);
+  return formats;
+}
+
+std::vector<ClipboardFormat> SimDesktopState::ClipboardFormats() const {
+  return AvailableFormats();
+}
+
+std::optional<std::vector<std::uint8_t>> SimDesktopState::ClipboardBlock(
+    ClipboardFormat format) const {
+  if (const SimClipboardEntry* entry = StoredEntry(format)) {
+    if (!entry->memory) return std::nullopt;
+    return entry->block;
+  }
+  if (format == kFormatText) {
+    if (const SimClipboardEntry* unicode = StoredEntry(kFormatUnicodeText)) {
+      const std::string bytes = ToEightBit(UnitsUpToZero(unicode->block), codePage_);
+      std::vector<std::uint8_t> block(bytes.begin(), bytes.end());
+      block.push_back(0);
+      return block;
+    }
+  }
+  if (format == kFormatUnicodeText) {
+    if (const SimClipboardEntry* text = StoredEntry(kFormatText)) {
+      return ZeroTerminatedUtf16Le(FromEightBit(BytesUpToZero(text->block), codePage_));
+    }
+  }
+  return std::nullopt;
+}
+
+bool SimDesktopState::IsClipboardFormatAvailable(ClipboardFormat format) const {
+  if (format == 0) return false;
+  const auto formats = AvailableFormats();
+  return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+int SimDesktopState::CountClipboardFormats() const {
+  return static_cast<int>(AvailableFormats().size());
+}
+
+ClipboardFormat SimDesktopState::EnumClipboardFormats(ProcessId caller,
+                                                      ClipboardFormat previous) const {
+  if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return 0;
+  const auto formats = AvailableFormats();
+  if (previous == 0) return formats.empty() ? 0 : formats.front();
+  auto at = std::find(formats.begin(), formats.end(), previous);
+  if (at == formats.end() || std::next(at) == formats.end()) return 0;
+  return *std::next(at);
+}
+
+std::string SimDesktopState::GetClipboardFormatName(ClipboardFormat format) const {
+  if (format < kFirstRegisteredFormat) return {};
+  const std::size_t index = format - kFirstRegisteredFormat;
+  return index < formatNames_.size() ? formatNames_[index] : std::string();
+}
+
+ClipboardFormat SimDesktopState::RegisterClipboardFormat(std::string_view name) {
+  if (name.empty() || name.size() > kMaximumNameLength) return 0;
+  for (std::size_t i = 0; i < formatNames_.size(); ++i) {
+    if (EqualsIgnoringAsciiCase(formatNames_[i], name)) {
+      return static_cast<ClipboardFormat>(kFirstRegisteredFormat + i);
+    }
+  }
+  if (formatNames_.size() >= 0x10000u - kFirstRegisteredFormat) return 0;
+  formatNames_.emplace_back(name);
+  return static_cast<ClipboardFormat>(kFirstRegisteredFormat + formatNames_.size() - 1);
+}
+
+WindowHandle SimDesktopState::SetClipboardViewer(ProcessId caller, WindowHandle viewer) {
+  if (!WindowOf(caller, viewer)) return kNoWindow;
+  const WindowHandle previous = viewerHead_;
+  viewerHead_ = viewer;
+  SendMessage(viewer, Message{MessageId::kDrawClipboard});
+  return previous;
+}
+
+bool SimDesktopState::ChangeClipboardChain(WindowHandle remove, WindowHandle next) {
+  if (remove == viewerHead_) {
+    viewerHead_ = next;
+  } else if (viewerHead_ != kNoWindow) {
+    SendMessage(viewerHead_,
+                Message{MessageId::kChangeCbChain, remove, static_cast<std::intptr_t>(next)});
+  }
+  return true;
+}
+
+}  // namespace textmantle::sim
