@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/CodePage.h"
+
+namespace textmantle {
+
+// What copying a selection puts on the clipboard: both forms of the same characters.
+struct RichEditClip {
+  std::u16string text;  // paragraphs separated by CR LF
+  std::string rtf;      // RTF source, 8-bit
+};
+
+// A rich-text edit that is never shown: the result of an action is set into it and copied
+// from it, so the clipboard receives plain and rich text the way a rich-text edit writes them.
+//
+// Its content is a sequence of paragraphs ending in a closing paragraph mark that cannot be
+// removed. Each paragraph mark counts as one character, the closing one included, and
+// selecting all takes the closing mark in. The selection always starts at the beginning.
+class HiddenRichEdit {
+ public:
+  // No text, no formatting, nothing selected.
+  void Clear();
+
+  // A text beginning with "{\rtf" or "{urtf", in any letter case, is rich-text source, kept
+  // in its 8-bit form (ToEightBit in the system's code page); any other text is plain, each
+  // CR LF, LF or CR ending a paragraph. Nothing is selected afterwards.
+  void SetText(std::u16string_view text, const CodePage& systemCodePage);
+
+  // Paragraphs separated by CR LF, with no break after the last one.
+  std::u16string Text() const;
+
+  void SelectAll();
+  std::ptrdiff_t SelectionLength() const { return selectionLength_; }
+  // Clamped to the content, closing mark included.
+  void SetSelectionLength(std::ptrdiff_t length);
+
+  // The plain text has CR LF for each selected paragraph mark but none for the closing one.
+  // Content loaded from rich-text source, selected whole (with or without the closing mark),
+  // copies as that source, so its formatting survives; anything else copies as the RTF of
+  // its plain text.
+  RichEditClip CopySelection() const;
+
+ private:
+  std::ptrdiff_t Length() const;
+
+  std::u16string content_;  // CR for each paragraph mark but the closing one
+  std::optional<std::string> richSource_;
+  std::ptrdiff_t selectionLength_ = 0;
+};
+
+}  // namespace textmantle
