@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "clipboard/BlockText.h"
+#include "platform/ClipboardBlocks.h"
 #include "clipboard/ClipboardFile.h"
 #include "clipboard/FileBytes.h"
 #include "platform/CodePage.h"

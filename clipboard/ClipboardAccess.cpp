@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "clipboard/BlockText.h"
+#include "platform/ClipboardBlocks.h"
 
 namespace textmantle {
 

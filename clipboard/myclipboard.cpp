@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "clipboard/BlockText.h"
+#include "platform/ClipboardBlocks.h"
 #include "clipboard/FileBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/EightBitText.h"

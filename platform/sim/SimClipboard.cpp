@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ClipboardBlocks.h"
 #include "platform/EightBitText.h"
 #include "platform/sim/SimDesktopState.h"
 
@@ -12,35 +13,6 @@ namespace {
 // Formats whose data is a handle of the system rather than a memory block.
 bool IsMemoryFormat(ClipboardFormat format) {
   return format != kFormatBitmap && format != kFormatPalette && format != kFormatEnhMetafile;
-}
-
-// The text of a CF_UNICODETEXT block: UTF-16LE units up to the first zero unit.
-std::u16string UnitsUpToZero(const std::vector<std::uint8_t>& block) {
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
-  return text;
-}
-
-// The bytes of a CF_TEXT block up to the first zero byte.
-std::string BytesUpToZero(const std::vector<std::uint8_t>& block) {
-  const auto end = std::find(block.begin(), block.end(), std::uint8_t{0});
-  return std::string(block.begin(), end);
-}
-
-std::vector<std::uint8_t> ZeroTerminatedUtf16Le(std::u16string_view text) {
-  std::vector<std::uint8_t> block;
-  block.reserve(text.size() * 2 + 2);
-  for (char16_t unit : text) {
-    block.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    block.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  block.push_back(0);
-  block.push_back(0);
-  return block;
 }
 
 constexpr std::size_t kMaximumNameLength = 255;
@@ -143,7 +115,7 @@ std::optional<std::vector<std::uint8_t>> SimDesktopState::ClipboardBlock(
   }
   if (format == kFormatText) {
     if (const SimClipboardEntry* unicode = StoredEntry(kFormatUnicodeText)) {
-      const std::string bytes = ToEightBit(UnitsUpToZero(unicode->block), codePage_);
+      const std::string bytes = ToEightBit(Utf16BlockText(unicode->block), codePage_);
       std::vector<std::uint8_t> block(bytes.begin(), bytes.end());
       block.push_back(0);
       return block;
@@ -151,7 +123,7 @@ std::optional<std::vector<std::uint8_t>> SimDesktopState::ClipboardBlock(
   }
   if (format == kFormatUnicodeText) {
     if (const SimClipboardEntry* text = StoredEntry(kFormatText)) {
-      return ZeroTerminatedUtf16Le(FromEightBit(BytesUpToZero(text->block), codePage_));
+      return Utf16TextBlock(FromEightBit(EightBitBlockText(text->block), codePage_));
     }
   }
   return std::nullopt;

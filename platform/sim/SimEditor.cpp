@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ClipboardBlocks.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace textmantle::sim {
@@ -12,27 +13,6 @@ namespace {
 constexpr std::uint8_t kVkC = 'C';
 constexpr std::uint8_t kVkV = 'V';
 constexpr const char* kRichTextFormatName = "Rich Text Format";
-
-std::vector<std::uint8_t> ZeroTerminatedUtf16Le(std::u16string_view text) {
-  std::vector<std::uint8_t> block;
-  for (char16_t unit : text) {
-    block.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    block.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  block.push_back(0);
-  block.push_back(0);
-  return block;
-}
-
-std::u16string UnitsUpToZero(const std::vector<std::uint8_t>& block) {
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -91,7 +71,7 @@ class SimEditor::Impl {
     ClipboardService& clipboard = process_.Services().Clipboard();
     if (!clipboard.OpenClipboard(window_)) return;
     clipboard.EmptyClipboard();
-    clipboard.SetClipboardData(kFormatUnicodeText, ZeroTerminatedUtf16Le(SelectedText()));
+    clipboard.SetClipboardData(kFormatUnicodeText, Utf16TextBlock(SelectedText()));
     if (!richText_.empty()) {
       std::vector<std::uint8_t> rtf(richText_.begin(), richText_.end());
       rtf.push_back(0);
@@ -108,7 +88,7 @@ class SimEditor::Impl {
     const auto block = clipboard.GetClipboardData(kFormatUnicodeText);
     clipboard.CloseClipboard();
     if (!block) return;
-    const std::u16string pasted = UnitsUpToZero(*block);
+    const std::u16string pasted = Utf16BlockText(*block);
     text_.replace(selectionStart_, selectionLength_, pasted);
     Select(selectionStart_ + pasted.size(), 0);
     ++pastes_;
