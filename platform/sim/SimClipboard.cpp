@@ -15,8 +15,6 @@ bool IsMemoryFormat(ClipboardFormat format) {
   return format != kFormatBitmap && format != kFormatPalette && format != kFormatEnhMetafile;
 }
 
-constexpr std::size_t kMaximumNameLength = 255;
-
 }  // namespace
 
 bool SimDesktopState::OpenClipboard(ProcessId caller, WindowHandle owner) {
@@ -150,21 +148,11 @@ ClipboardFormat SimDesktopState::EnumClipboardFormats(ProcessId caller,
 }
 
 std::string SimDesktopState::GetClipboardFormatName(ClipboardFormat format) const {
-  if (format < kFirstRegisteredFormat) return {};
-  const std::size_t index = format - kFirstRegisteredFormat;
-  return index < formatNames_.size() ? formatNames_[index] : std::string();
+  return formats_.NameOf(format);
 }
 
 ClipboardFormat SimDesktopState::RegisterClipboardFormat(std::string_view name) {
-  if (name.empty() || name.size() > kMaximumNameLength) return 0;
-  for (std::size_t i = 0; i < formatNames_.size(); ++i) {
-    if (EqualsIgnoringAsciiCase(formatNames_[i], name)) {
-      return static_cast<ClipboardFormat>(kFirstRegisteredFormat + i);
-    }
-  }
-  if (formatNames_.size() >= 0x10000u - kFirstRegisteredFormat) return 0;
-  formatNames_.emplace_back(name);
-  return static_cast<ClipboardFormat>(kFirstRegisteredFormat + formatNames_.size() - 1);
+  return formats_.Register(name);
 }
 
 WindowHandle SimDesktopState::SetClipboardViewer(ProcessId caller, WindowHandle viewer) {

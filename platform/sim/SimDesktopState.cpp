@@ -8,20 +8,6 @@
 
 namespace textmantle::sim {
 
-namespace {
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-}  // namespace
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 SimDesktopState::SimDesktopState(SimOptions options)
     : options_(std::move(options)),
       codePage_(options_.legacyCodePage),

@@ -22,6 +22,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/KeyTables.h"
+#include "platform/NameTables.h"
 #include "platform/Platform.h"
 #include "platform/SystemTypes.h"
 #include "platform/sim/SimDesktop.h"
@@ -31,7 +32,6 @@ namespace textmantle::sim {
 class SimPlatform;
 
 // Names of atoms and clipboard formats match without regard to ASCII case, as on Windows.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // One process; its services act as this process.
 class SimProcessRecord final : public SimProcess {
@@ -81,12 +81,6 @@ struct SimClipboardEntry {
   ClipboardFormat format = 0;
   bool memory = true;  // false for the handle formats (bitmap, palette, metafile)
   std::vector<std::uint8_t> block;
-};
-
-struct SimAtom {
-  Atom atom = 0;
-  std::string name;
-  int references = 0;
 };
 
 struct SimLockRecord {
@@ -176,7 +170,7 @@ class SimDesktopState {
   Atom GlobalAddAtom(std::string_view name);
   Atom GlobalDeleteAtom(Atom atom);
   int AtomReferences(std::string_view name) const;
-  int AtomCount() const { return static_cast<int>(atoms_.size()); }
+  int AtomCount() const { return atoms_.Count(); }
   std::vector<SimHotKeyRegistration> HotKeyRegistrations() const { return hotKeys_; }
   // The registration that a key-down of virtualKey completes with the modifiers held.
   std::optional<SimHotKeyRegistration> MatchHotKey(unsigned modifiers, unsigned virtualKey) const;
@@ -251,11 +245,10 @@ class SimDesktopState {
   std::uint32_t clipboardSequence_ = 0;
   std::size_t blockSlack_ = 0;
   WindowHandle viewerHead_ = kNoWindow;
-  std::vector<std::string> formatNames_;  // index + 0xC000 is the id
+  ClipboardFormatRegistry formats_;
 
   // Atoms and hotkeys.
-  std::vector<SimAtom> atoms_;
-  Atom nextAtom_ = 0xC000;
+  AtomTable atoms_;
   std::vector<SimHotKeyRegistration> hotKeys_;
 
   // Keyboard.

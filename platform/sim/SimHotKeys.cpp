@@ -7,7 +7,6 @@
 namespace textmantle::sim {
 
 namespace {
-constexpr std::size_t kMaximumAtomNameLength = 255;
 constexpr unsigned kModifierMask = kModAlt | kModControl | kModShift | kModWin;
 }  // namespace
 
@@ -43,32 +42,15 @@ std::optional<SimHotKeyRegistration> SimDesktopState::MatchHotKey(unsigned modif
 }
 
 Atom SimDesktopState::GlobalAddAtom(std::string_view name) {
-  if (name.empty() || name.size() > kMaximumAtomNameLength) return 0;
-  for (auto& atom : atoms_) {
-    if (EqualsIgnoringAsciiCase(atom.name, name)) {
-      ++atom.references;
-      return atom.atom;
-    }
-  }
-  if (nextAtom_ == 0) return 0;  // the table is full: the ids wrapped past 0xFFFF
-  atoms_.push_back(SimAtom{nextAtom_, std::string(name), 1});
-  ++nextAtom_;
-  return atoms_.back().atom;
+  return atoms_.Add(name);
 }
 
 Atom SimDesktopState::GlobalDeleteAtom(Atom atom) {
-  auto found = std::find_if(atoms_.begin(), atoms_.end(),
-                            [atom](const SimAtom& entry) { return entry.atom == atom; });
-  if (found == atoms_.end()) return atom;
-  if (--found->references == 0) atoms_.erase(found);
-  return 0;
+  return atoms_.Delete(atom);
 }
 
 int SimDesktopState::AtomReferences(std::string_view name) const {
-  for (const auto& atom : atoms_) {
-    if (EqualsIgnoringAsciiCase(atom.name, name)) return atom.references;
-  }
-  return 0;
+  return atoms_.References(name);
 }
 
 }  // namespace textmantle::sim
