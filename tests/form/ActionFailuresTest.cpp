@@ -1,0 +1,116 @@
+// A press that copies nothing, and a clipboard that another program holds during the action.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Envelope.h"
+#include "platform/Utf.h"
+#include "tests/form/FormFixture.h"
+
+namespace textmantle::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+TEST_F(ActionTest, APressThatCopiesNothingIsDroppedAfterFiveSeconds) {
+  OpenDeafWindow();
+  Press(1);
+  desktop.Advance(TForm1::kDisarmAfter - 1);
+  EXPECT_TRUE(form->Armed());
+  EXPECT_THAT(view.statuses, IsEmpty());
+  desktop.Advance(1);
+  EXPECT_FALSE(form->Armed());
+  ASSERT_EQ(view.statuses.size(), 1u);
+  EXPECT_THAT(Utf16ToUtf8(view.statuses[0]), HasSubstr("5 seconds"));
+
+  // The user's own copy later is left alone.
+  sim::SimEditor editor(desktop, "editor", u"unrelated");
+  editor.SelectAll();
+  desktop.UserPressKeys({kVkControl, 'C'});
+  desktop.RunPending();
+  EXPECT_EQ(ClipboardText(), u"unrelated");
+  EXPECT_EQ(editor.Text(), u"unrelated");
+  EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+  EXPECT_FALSE(form->ClearPending());
+  EXPECT_THAT(view.errors, IsEmpty());
+}
+
+TEST_F(ActionTest, ACopyWithinFiveSecondsRunsTheActionForTheWindowOfThePress) {
+  const WindowHandle deaf = OpenDeafWindow();
+  Press(1);
+  desktop.Advance(TForm1::kDisarmAfter - 1);
+
+  sim::SimEditor editor(desktop, "editor", u"Hello world");
+  editor.SelectAll();
+  desktop.UserPressKeys({kVkControl, 'C'});
+  desktop.RunPending();
+
+  EXPECT_EQ(ClipboardText(), Pasted(EncryptToEnvelope("Hello world", kKey, kLineLength)));
+  EXPECT_THAT(desktop.RaisedWindows(), ElementsAre(deaf));
+  EXPECT_EQ(desktop.SentKeyEvents(), Joined({CopyKeys(), PasteKeys()}));
+  EXPECT_EQ(editor.Pastes(), 0);
+  desktop.Advance(1);
+  EXPECT_THAT(view.statuses, IsEmpty()) << "the handled press is not dropped later";
+}
+
+// A clipboard manager that joins the viewer chain after the program and, from Grab on, opens
+// the clipboard at each change before passing it on, and keeps it open.
+class ClipboardGrabber {
+ public:
+  explicit ClipboardGrabber(Platform& services) : services_(services) {
+    window_ = services_.Windows().CreateHiddenWindow(
+        [state = state_, &services](WindowHandle self, const Message& message) {
+          if (message.id == MessageId::kDrawClipboard) {
+            if (state->grab) services.Clipboard().OpenClipboard(self);
+            if (state->next != kNoWindow) services.Windows().SendMessage(state->next, message);
+          }
+          return std::intptr_t{0};
+        });
+    state_->next = services_.Clipboard().SetClipboardViewer(window_);
+  }
+  void Grab() { state_->grab = true; }
+  void Release() {
+    state_->grab = false;
+    services_.Clipboard().CloseClipboard();
+  }
+
+ private:
+  // Shared with the window, which may hear of the chain after this is gone.
+  struct State {
+    bool grab = false;
+    WindowHandle next = kNoWindow;
+  };
+  Platform& services_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  WindowHandle window_ = kNoWindow;
+};
+
+TEST_F(ActionTest, AClipboardHeldByAnotherProgramEndsTheActionWithAnErrorBox) {
+  sim::SimEditor source(desktop, "source", u"Hello world");
+  source.SelectAll();
+  ClipboardGrabber grabber(other.Services());
+  grabber.Grab();
+
+  Press(1);
+
+  EXPECT_THAT(view.errors, ElementsAre(u"Cannot open clipboard"));
+  EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+  EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
+  EXPECT_EQ(source.Text(), u"Hello world");
+  EXPECT_TRUE(form->ClearPending());
+  // The error came before the notifier went off: the press stays armed, but not for ever.
+  EXPECT_TRUE(form->Armed());
+
+  grabber.Release();
+  desktop.Advance(2000);
+  EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
+  desktop.Advance(3000);
+  EXPECT_FALSE(form->Armed());
+}
+
+}  // namespace
+}  // namespace textmantle::testing

@@ -1,0 +1,138 @@
+// Slots 2 and 3 start the editor, wait for its window, bring it to the front and paste there.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Envelope.h"
+#include "tests/form/FormFixture.h"
+
+namespace textmantle::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::u16string_view kSelected = u"Hello world";
+
+// How the started editor's window shows up.
+enum class Arrival {
+  kOwnWindowAtOnce,
+  kOwnWindowBehindTheSource,
+  kNewWindowLater,
+  kRunningInstanceActivated,
+  kNoWindow,
+};
+
+struct ArrivalCase {
+  const char* name;
+  Arrival arrival;
+  std::uint32_t pasteAfter;  // desktop time from the press to the paste
+};
+
+class EditorArrivalTest : public ActionTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPassed) {
+  // An instance of the editor that was open before, behind everything.
+  sim::SimEditor running(desktop, "running editor");
+  sim::SimEditor source(desktop, "source", std::u16string(kSelected));
+  source.SelectAll();
+  const sim::SimEditor* target = nullptr;
+  switch (GetParam().arrival) {
+    case Arrival::kOwnWindowAtOnce:
+      LaunchEditors();
+      break;
+    case Arrival::kOwnWindowBehindTheSource:
+      desktop.SetLauncher([&](std::string_view) {
+        const StartResult started = LaunchEditor();
+        desktop.Activate(source.Window());
+        return started;
+      });
+      break;
+    case Arrival::kNewWindowLater:
+      desktop.SetLauncher([this](std::string_view) {
+        After(2000, [this] { LaunchEditor(); });
+        return StartResult{kStarted, 0};
+      });
+      break;
+    case Arrival::kRunningInstanceActivated:
+      // The document went to the instance already running, which comes to the front.
+      desktop.SetLauncher([&](std::string_view) {
+        After(1000, [&] { desktop.Activate(running.Window()); });
+        return StartResult{kStarted, 0};
+      });
+      target = &running;
+      break;
+    case Arrival::kNoWindow:
+      desktop.SetLauncher([](std::string_view) { return StartResult{kStarted, 0}; });
+      target = &source;
+      break;
+  }
+  const std::uint32_t pressedAt = desktop.Now();
+
+  Press(3);
+
+  if (target == nullptr) {
+    ASSERT_EQ(launched.size(), 1u);
+    target = launched[0].get();
+  }
+  EXPECT_EQ(desktop.Now() - pressedAt, GetParam().pasteAfter);
+  EXPECT_EQ(target->Pastes(), 1);
+  EXPECT_EQ(target->Text(), kSelected);
+  int pastes = running.Pastes() + source.Pastes();
+  for (const auto& editor : launched) pastes += editor->Pastes();
+  EXPECT_EQ(pastes, 1) << "no other window gets a paste";
+  if (GetParam().arrival == Arrival::kNoWindow) {
+    EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
+  } else {
+    EXPECT_THAT(desktop.RaisedWindows(), ElementsAre(target->Window()));
+  }
+  EXPECT_EQ(desktop.SentKeyEvents(), Joined({CopyKeys(), PasteKeys()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, EditorArrivalTest,
+    ::testing::Values(
+        ArrivalCase{"OwnWindowAtOnce", Arrival::kOwnWindowAtOnce, 500},
+        ArrivalCase{"OwnWindowBehindTheSource", Arrival::kOwnWindowBehindTheSource, 500},
+        ArrivalCase{"NewWindowAfterTwoSeconds", Arrival::kNewWindowLater, 2000},
+        ArrivalCase{"RunningInstanceActivated", Arrival::kRunningInstanceActivated, 1000},
+        ArrivalCase{"NoWindowWithinTenSeconds", Arrival::kNoWindow, 10000}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ActionTest, AnEditorThatCannotBeStartedMeansNoWaitAndAPasteToTheFrontWindow) {
+  for (const int slot : {2, 3}) {
+    SCOPED_TRACE(slot);
+    sim::SimEditor source(desktop, "source", std::u16string(kSelected));
+    source.SelectAll();
+    const std::uint32_t pressedAt = desktop.Now();
+
+    Press(slot);
+
+    EXPECT_EQ(desktop.Now(), pressedAt);
+    EXPECT_EQ(desktop.StartedTargets().back(), "notepad.exe");
+    EXPECT_EQ(source.Text(),
+              slot == 2 ? Pasted(EncryptToEnvelope("Hello world", kKey, kLineLength)) : kSelected);
+  }
+  EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
+}
+
+TEST_F(ActionTest, AClipboardChangeWhileSlotThreeWaitsRunsANestedAction) {
+  LaunchEditors();
+  sim::SimEditor source(desktop, "source", std::u16string(kSelected));
+  source.SelectAll();
+  After(100, [this] { OtherPuts({{kFormatUnicodeText, {'!', 0, 0, 0}}}); });
+
+  Press(3);
+
+  // The change during the first editor's wait starts a second editor, which gets its paste
+  // first; both paste what the clipboard holds then.
+  ASSERT_EQ(launched.size(), 2u);
+  EXPECT_THAT(desktop.RaisedWindows(), ElementsAre(launched[1]->Window(), launched[0]->Window()));
+  EXPECT_EQ(launched[1]->Text(), u"!");
+  EXPECT_EQ(launched[0]->Text(), u"!");
+  EXPECT_EQ(desktop.SentKeyEvents(), Joined({CopyKeys(), PasteKeys(), PasteKeys()}));
+  EXPECT_FALSE(form->Armed());
+}
+
+}  // namespace
+}  // namespace textmantle::testing

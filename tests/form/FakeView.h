@@ -1,0 +1,60 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/TForm1View.h"
+#include "app/mainl.h"
+
+namespace textmantle::testing {
+
+// The window's controls as plain fields, and a record of every message the window showed.
+class FakeView final : public TForm1View {
+ public:
+  static constexpr int kMinLineLength = 20;
+  static constexpr int kMaxLineLength = 1000;
+
+  std::array<std::uint32_t, TForm1::kSlots> hotKeys{};
+  std::u16string keyName;
+  int lineValue = 100;
+  std::u16string editName;
+  std::u16string clipFileName;
+  bool delClip = true;
+  int windowWidth = 483;
+  int windowHeight = 301;
+  std::optional<std::pair<int, int>> position;  // left, top of the last move
+
+  std::vector<std::u16string> statuses;
+  std::vector<std::u16string> warnings;
+  std::vector<std::u16string> errors;
+
+  std::uint32_t HotKey(int slot) const override { return hotKeys.at(slot - 1); }
+  // A field holds the low 16 bits of a hotkey value.
+  void SetHotKey(int slot, std::uint32_t value) override { hotKeys.at(slot - 1) = value & 0xFFFF; }
+  std::u16string KeyName() const override { return keyName; }
+  // The spin edit brings what it is given, and what the user typed, into its range.
+  int LineValue() const override { return std::clamp(lineValue, kMinLineLength, kMaxLineLength); }
+  void SetLineValue(int value) override {
+    lineValue = std::clamp(value, kMinLineLength, kMaxLineLength);
+  }
+  std::u16string EditName() const override { return editName; }
+  void SetEditName(const std::u16string& text) override { editName = text; }
+  std::u16string ClipFileName() const override { return clipFileName; }
+  void SetClipFileName(const std::u16string& text) override { clipFileName = text; }
+  bool DelClip() const override { return delClip; }
+
+  void ShowStatus(const std::u16string& text) override { statuses.push_back(text); }
+  void ShowWarning(const std::u16string& text) override { warnings.push_back(text); }
+  void ShowError(const std::u16string& text) override { errors.push_back(text); }
+
+  int WindowWidth() const override { return windowWidth; }
+  int WindowHeight() const override { return windowHeight; }
+  void MoveWindow(int left, int top) override { position = {left, top}; }
+};
+
+}  // namespace textmantle::testing

@@ -1,0 +1,146 @@
+// The settings file: read when the window is made, written when it closes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/AtomicFile.h"
+#include "platform/Utf.h"
+#include "tests/form/FormFixture.h"
+
+namespace textmantle::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::uint32_t kCtrl1 = 0x4031;
+
+// A registration as the system holds it: modifiers and virtual key.
+std::vector<std::pair<unsigned, unsigned>> Combinations(const sim::SimDesktop& desktop) {
+  std::vector<std::pair<unsigned, unsigned>> combinations;
+  for (const auto& registration : desktop.HotKeyRegistrations()) {
+    combinations.emplace_back(registration.modifiers, registration.virtualKey);
+  }
+  return combinations;
+}
+
+TEST_F(FormTest, WithoutASettingsFileTheDefaultsHoldAndTheHelpDocumentOpens) {
+  Start();
+  EXPECT_THAT(Combinations(desktop),
+              ElementsAre(std::pair{kModControl, '1'}, std::pair{kModControl, '2'},
+                          std::pair{kModControl, '3'}, std::pair{kModControl, '4'}));
+  EXPECT_THAT(view.hotKeys, ElementsAre(0x4031, 0x4032, 0x4033, 0x4034));
+  for (int slot = 1; slot <= TForm1::kSlots; ++slot) EXPECT_NE(form->HotKeyId(slot), 0);
+  EXPECT_EQ(view.editName, u"notepad.exe");
+  EXPECT_EQ(view.lineValue, 60);
+  EXPECT_EQ(form->Delay(), 500);
+  EXPECT_EQ(view.clipFileName, u"");
+  EXPECT_TRUE(view.keyName.empty());
+  EXPECT_THAT(view.warnings, IsEmpty());
+  EXPECT_THAT(desktop.StartedTargets(), ElementsAre(helpPath.string()));
+}
+
+TEST_F(FormTest, WithASettingsFileTheHelpDocumentStaysClosed) {
+  WriteSettings("[Mantle]\n");
+  Start();
+  EXPECT_THAT(desktop.StartedTargets(), IsEmpty());
+}
+
+TEST_F(FormTest, IntegersAreDecimalOrHexAndTheLineLengthIsKeptInRange) {
+  struct Case {
+    const char* line;
+    int lineLength;
+    std::int32_t delay;
+  };
+  const Case cases[] = {
+      {"LineLength=5", 20, 500},   {"LineLength=5000", 1000, 500}, {"LineLength=0x40", 64, 500},
+      {"LineLength=abc", 60, 500}, {"Delay=0x10", 60, 16},         {"Delay=-300", 60, -300},
+      {"Delay=abc", 60, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteSettings(std::string("[Mantle]\n") + c.line + "\n");
+    Start();
+    EXPECT_EQ(view.LineValue(), c.lineLength);
+    EXPECT_EQ(form->Delay(), c.delay);
+    Stop();
+  }
+}
+
+TEST_F(FormTest, ASecondHotKeyOfTheSameCombinationIsRefusedWithAWarning) {
+  WriteSettings("[Mantle]\nHKey1=Ctrl+1\nHKey2=CTRL+1\n");
+  Start();
+  EXPECT_THAT(view.warnings, ElementsAre(u"Ctrl+1 couldn't be assigned to a hotkey."));
+  EXPECT_NE(form->HotKeyId(1), 0);
+  EXPECT_EQ(form->HotKeyId(2), 0);
+  EXPECT_EQ(view.HotKey(2), kCtrl1);
+  EXPECT_EQ(desktop.HotKeyRegistrations().size(), 3u);
+}
+
+TEST_F(FormTest, CloseWritesTheSettingsButNoDelay) {
+  Start();
+  form->FormClose();
+  EXPECT_EQ(SettingsText(),
+            "[Mantle]\nHKey1=Ctrl+1\nHKey2=Ctrl+2\nHKey3=Ctrl+3\nHKey4=Ctrl+4\n"
+            "TextEditor=notepad.exe\nLineLength=60\nFileName=\n");
+  EXPECT_THAT(desktop.HotKeyRegistrations(), IsEmpty());
+}
+
+TEST_F(FormTest, CloseKeepsOtherLinesAndTheNextStartReadsWhatItWrote) {
+  WriteSettings(
+      "; written by hand\n"
+      "[Other]\n"
+      "Keep=this\n"
+      "[Mantle]\n"
+      "Delay=250\n"
+      "LineLength=80\n");
+  Start();
+  view.hotKeys[3] = 0x6041;  // Ctrl+Shift+A
+  view.editName = u"\"/opt/my editor/edit\"";
+  view.clipFileName = u"clips.cl9";
+  form->FormClose();
+  EXPECT_EQ(SettingsText(),
+            "; written by hand\n"
+            "[Other]\n"
+            "Keep=this\n"
+            "[Mantle]\n"
+            "Delay=250\n"
+            "LineLength=80\n"
+            "HKey1=Ctrl+1\n"
+            "HKey2=Ctrl+2\n"
+            "HKey3=Ctrl+3\n"
+            "HKey4=Ctrl+Shift+A\n"
+            "TextEditor=\"/opt/my editor/edit\"\n"
+            "FileName=clips.cl9\n");
+  Stop();
+
+  Start();
+  EXPECT_EQ(view.HotKey(4), 0x6041u);
+  EXPECT_EQ(view.editName, u"/opt/my editor/edit");
+  EXPECT_EQ(view.lineValue, 80);
+  EXPECT_EQ(view.clipFileName, u"clips.cl9");
+  EXPECT_EQ(form->Delay(), 250);
+}
+
+TEST_F(FormTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
+  const std::string old = "[Mantle]\nLineLength=80\n; mine\n";
+  WriteSettings(old);
+  Start();
+  view.editName = u"changed";
+  // A folder where the temporary file would go: it cannot be created, even by root.
+  std::filesystem::path blocker = settingsPath;
+  blocker += kAtomicWriteSuffix;
+  std::filesystem::create_directories(blocker / "inside");
+
+  form->FormClose();
+
+  EXPECT_THAT(view.errors,
+              ElementsAre(u"Unable to write to " + Utf8ToUtf16(settingsPath.string())));
+  EXPECT_EQ(SettingsText(), old);
+  EXPECT_THAT(desktop.HotKeyRegistrations(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace textmantle::testing
