@@ -167,8 +167,10 @@ void IniFile::Save() const {
   std::string content;
   for (const std::string& line : lines_) content += line + lineBreak_;
   try {
+    // The user's configuration folder may not exist yet at the first save.
+    std::filesystem::create_directories(path_.parent_path());
     WriteFileAtomically(path_, content);
-  } catch (const std::system_error&) {
+  } catch (const std::system_error&) {  // filesystem errors included
     throw EIniWrite("Unable to write to " + path_.string());
   }
 }
