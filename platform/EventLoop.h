@@ -21,7 +21,8 @@ class EventLoop {
 
   // Handles every message that is waiting, then returns.
   virtual void ProcessPendingMessages() = 0;
-  // Blocks until a message is waiting or timeout milliseconds have passed, without handling it.
+  // Blocks until a message is waiting or timeout milliseconds have passed. It may handle
+  // what arrives meanwhile; callers handle the rest with ProcessPendingMessages.
   virtual void WaitForMessages(std::uint32_t timeout) = 0;
 };
 

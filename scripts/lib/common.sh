@@ -7,7 +7,9 @@ TEXTMANTLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 TEXTMANTLE_PACKAGES=(
   g++ clang cmake ninja-build pkg-config procps
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  qt6-base-dev qt6-svg-dev xvfb xauth imagemagick
+  qt6-base-dev qt6-svg-dev fonts-dejavu-extra xvfb xauth imagemagick
+  libxcb1-dev openbox xclip
+  libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils xkb-data xdotool
 )
 
 # Installs the packages that are missing; silent when none is.

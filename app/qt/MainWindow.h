@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "app/TForm1View.h"
+
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+class QStatusBar;
+
+namespace textmantle {
+
+class FileNameEdit;
+class HotKeyEdit;
+
+// The main window on Linux: draws the controls and forwards the user's actions to the window's
+// logic. Each control's object name is its name in the logic (HotKey1, KeyName, Button1, ...),
+// and its hint, shown in the status bar while the mouse is over it, is its status tip.
+class MainWindow : public QWidget, public TForm1View {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  // Connects the logic, which is created after the window; before the window is shown.
+  void Attach(TForm1Events& events);
+
+  std::uint32_t HotKey(int slot) const override;
+  void SetHotKey(int slot, std::uint32_t value) override;
+  std::u16string KeyName() const override;
+  int LineValue() const override;
+  void SetLineValue(int value) override;
+  std::u16string EditName() const override;
+  void SetEditName(const std::u16string& text) override;
+  std::u16string ClipFileName() const override;
+  void SetClipFileName(const std::u16string& text) override;
+  bool DelClip() const override;
+  void ShowStatus(const std::u16string& text) override;
+  void ShowWarning(const std::u16string& text) override;
+  void ShowError(const std::u16string& text) override;
+  int WindowWidth() const override;
+  int WindowHeight() const override;
+  void MoveWindow(int left, int top) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetTabOrder();
+  template <typename Control>
+  Control* Place(Control* control, const char* name, const QRect& geometry, const char* hint);
+  void AddLabel(const char* name, int x, int y, const char* caption);
+  // Calls a handler of the logic; an exception it throws ends in the error box, never in Qt's
+  // event loop.
+  void Forward(void (TForm1Events::*handler)());
+
+  TForm1Events* events_ = nullptr;
+  bool shown_ = false;
+  std::array<HotKeyEdit*, 4> hotKeys_{};
+  FileNameEdit* editName_ = nullptr;
+  QLineEdit* keyName_ = nullptr;
+  QSpinBox* lineValue_ = nullptr;
+  FileNameEdit* clipFileName_ = nullptr;
+  QCheckBox* delClip_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+};
+
+}  // namespace textmantle
