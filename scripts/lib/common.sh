@@ -10,6 +10,7 @@ TEXTMANTLE_PACKAGES=(
   qt6-base-dev qt6-svg-dev fonts-dejavu-extra xvfb xauth imagemagick
   libxcb1-dev openbox xclip
   libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils xkb-data xdotool
+  mousepad featherpad dbus-daemon dbus-x11 x11-utils x11-xserver-utils python3
 )
 
 # Installs the packages that are missing; silent when none is.

@@ -1,0 +1,90 @@
+#include "platform/x11/X11Platform.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/x11/HiddenWindows.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11EventLoop.h"
+#include "platform/x11/X11Processes.h"
+#include "platform/x11/X11Windows.h"
+#include "platform/x11/keyboard/X11Input.h"
+
+namespace textmantle {
+namespace {
+
+struct X11Display {
+  xcb_connection_t* connection;
+  xcb_window_t root;
+};
+
+// The connection of Qt's X11 application and the root window of the default screen.
+X11Display QtX11Display() {
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 == nullptr || x11->connection() == nullptr) {
+    throw std::runtime_error("Textmantle needs an X11 display");
+  }
+  xcb_connection_t* connection = x11->connection();
+  int screen = 0;
+  char* host = nullptr;
+  int display = 0;
+  if (xcb_parse_display(nullptr, &host, &display, &screen) != 0) std::free(host);
+  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (; roots.rem > 1 && screen > 0; --screen) xcb_screen_next(&roots);
+  return X11Display{connection, roots.data->root};
+}
+
+class X11Platform final : public Platform {
+ public:
+  explicit X11Platform(const X11Display& display)
+      : desktop_(display.connection, display.root),
+        windows_(hidden_, desktop_),
+        clipboard_(windows_, [this]() -> const CodePage& { return codePage_; }),
+        loop_(hidden_),
+        input_(display.connection, display.root, windows_,
+               [this]() -> const CodePage& { return codePage_; }) {}
+
+  WindowService& Windows() override { return windows_; }
+  ClipboardService& Clipboard() override { return clipboard_; }
+  KeyboardService& Keyboard() override { return input_.Keyboard(); }
+  HotKeyService& HotKeys() override { return input_.HotKeys(); }
+  ProcessService& Processes() override { return processes_; }
+  EventLoop& Loop() override { return loop_; }
+  const CodePage& LegacyCodePage() override { return codePage_; }
+  void SetLegacyCodePage(unsigned number) override { codePage_ = CodePage(number); }
+
+ private:
+  CodePage codePage_;
+  X11Desktop desktop_;
+  HiddenWindows hidden_;
+  X11WindowService windows_;
+  X11ClipboardService clipboard_;
+  X11ProcessService processes_;
+  X11EventLoop loop_;
+  X11Input input_;
+};
+
+bool EnvironmentIs(const char* name, std::string_view value) {
+  const char* set = std::getenv(name);
+  return set != nullptr && value == set;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateX11Platform() {
+  return std::make_unique<X11Platform>(QtX11Display());
+}
+
+bool IsWaylandSession() {
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  return EnvironmentIs("XDG_SESSION_TYPE", "wayland") ||
+         (waylandDisplay != nullptr && *waylandDisplay != '\0');
+}
+
+}  // namespace textmantle

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+namespace textmantle {
+
+// The real Linux desktop under X11. A QGuiApplication (or QApplication) must exist first and
+// outlive the platform; throws std::runtime_error when there is no X11 display.
+std::unique_ptr<Platform> CreateX11Platform();
+
+// True when the session is a Wayland one, where global hotkeys reach the program only while
+// an X11 application (through XWayland) has the focus.
+bool IsWaylandSession();
+
+}  // namespace textmantle

@@ -1,0 +1,85 @@
+#include "tests/x11/RefusingClipboardOwner.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace textmantle::test {
+namespace {
+
+xcb_atom_t Intern(xcb_connection_t* connection, const std::string& name) {
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+          nullptr),
+      &std::free);
+  if (!reply) throw std::runtime_error("cannot intern " + name);
+  return reply->atom;
+}
+
+}  // namespace
+
+RefusingClipboardOwner::RefusingClipboardOwner(std::string mimeType, std::string data)
+    : data_(std::move(data)), connection_(xcb_connect(nullptr, nullptr)) {
+  if (xcb_connection_has_error(connection_) != 0) {
+    xcb_disconnect(connection_);
+    throw std::runtime_error("cannot connect to the X server");
+  }
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  window_ = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  clipboard_ = Intern(connection_, "CLIPBOARD");
+  targets_ = Intern(connection_, "TARGETS");
+  type_ = Intern(connection_, mimeType);
+  xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+RefusingClipboardOwner::~RefusingClipboardOwner() {
+  stop_ = true;
+  thread_.join();
+  xcb_disconnect(connection_);
+}
+
+void RefusingClipboardOwner::Serve() {
+  while (!stop_) {
+    const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+        xcb_poll_for_event(connection_), &std::free);
+    if (!event) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+      Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
+    }
+  }
+}
+
+void RefusingClipboardOwner::Answer(const xcb_selection_request_event_t& request) {
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request.time;
+  notify.requestor = request.requestor;
+  notify.selection = request.selection;
+  notify.target = request.target;
+  notify.property = XCB_ATOM_NONE;  // refused
+  if (request.target == targets_) {
+    const xcb_atom_t targets[] = {targets_, type_};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                        XCB_ATOM_ATOM, 32, 2, targets);
+    notify.property = request.property;
+  } else if (request.target == type_ && ++dataRequests_ > 1) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                        type_, 8, static_cast<std::uint32_t>(data_.size()), data_.data());
+    notify.property = request.property;
+  }
+  xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&notify));
+  xcb_flush(connection_);
+}
+
+}  // namespace textmantle::test

@@ -1,0 +1,284 @@
+// The clipboard in the Windows model, against another X11 client (xclip) on the same server.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ClipboardBlocks.h"
+#include "platform/Utf.h"
+#include "platform/x11/X11Platform.h"
+#include "tests/x11/ChildProcess.h"
+#include "tests/x11/RefusingClipboardOwner.h"
+#include "tests/x11/X11TestSupport.h"
+
+namespace textmantle {
+namespace {
+
+using test::ChildProcess;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> XclipCommand(const char* direction, std::string_view target) {
+  std::vector<std::string> command = {"xclip", "-selection", "clipboard", direction};
+  if (!target.empty()) command.insert(command.end(), {"-t", std::string(target)});
+  return command;
+}
+
+// Runs change, which gives the clipboard to another client, and waits until the program's
+// side has seen it.
+template <typename Change>
+void AwaitChange(Change change) {
+  int changes = 0;
+  QObject context;
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context,
+                   [&changes] { ++changes; });
+  change();
+  ASSERT_TRUE(test::PumpUntil([&changes] { return changes > 0; }));
+}
+
+// Makes xclip the owner of the clipboard with data under the target.
+void XclipPut(std::string_view data, std::string_view target = {}) {
+  AwaitChange([&] {
+    ChildProcess xclip(XclipCommand("-i", target), data);
+    // It returns once the copy it leaves in the background owns the clipboard.
+    ASSERT_EQ(xclip.Wait(), 0);
+  });
+}
+
+// What another client reads from the clipboard under the target.
+std::string XclipGet(std::string_view target = {}) {
+  ChildProcess xclip(XclipCommand("-o", target), {}, ChildProcess::Output::kCapture);
+  return xclip.FinishPumping();
+}
+
+class X11ClipboardTest : public ::testing::Test {
+ protected:
+  std::vector<ClipboardFormat> Formats() {
+    std::vector<ClipboardFormat> formats;
+    for (ClipboardFormat format = clipboard_.EnumClipboardFormats(0); format != 0;
+         format = clipboard_.EnumClipboardFormats(format)) {
+      formats.push_back(format);
+    }
+    return formats;
+  }
+
+  std::unique_ptr<Platform> platform_ = CreateX11Platform();
+  ClipboardService& clipboard_ = platform_->Clipboard();
+};
+
+struct TextCase {
+  const char* name;
+  std::string utf8;
+  std::string eightBit;  // the 8-bit form with Windows-1252 as the legacy code page
+};
+
+TEST_F(X11ClipboardTest, TextOfAnotherClientIsUnicodeTextAndItsEightBitForm) {
+  const std::vector<TextCase> cases = {
+      {"ascii", "plain text", "plain text"},
+      {"windows-1252", "caf\xC3\xA9 \xE2\x80\x93 na\xC3\xAFve", "caf\xE9 \x96 na\xEFve"},
+      {"beyond-the-code-page", "\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x9C\x93",
+       "\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x9C\x93"},
+  };
+  for (const TextCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    XclipPut(row.utf8);
+    ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+    // The selection protocol's own targets (TARGETS and the like) are no formats.
+    EXPECT_THAT(Formats(), ElementsAre(kFormatUnicodeText, kFormatText));
+    EXPECT_EQ(clipboard_.GetClipboardData(kFormatUnicodeText),
+              Utf16TextBlock(Utf8ToUtf16(row.utf8)));
+    EXPECT_EQ(clipboard_.GetClipboardData(kFormatText), EightBitTextBlock(row.eightBit));
+    EXPECT_TRUE(clipboard_.CloseClipboard());
+    EXPECT_EQ(clipboard_.CountClipboardFormats(), 2);
+  }
+}
+
+TEST_F(X11ClipboardTest, TextThatTheProgramPutsReachesOtherClientsAsUtf8) {
+  const std::string utf8 = "na\xC3\xAFve \xE2\x9C\x93";
+  const struct {
+    const char* name;
+    ClipboardFormat format;
+    std::vector<std::uint8_t> block;
+    std::string expected;
+  } cases[] = {
+      {"unicode", kFormatUnicodeText, Utf16TextBlock(Utf8ToUtf16(utf8)), utf8},
+      {"8-bit in the code page", kFormatText, EightBitTextBlock("caf\xE9"), "caf\xC3\xA9"},
+      {"8-bit as UTF-8", kFormatText, EightBitTextBlock(utf8), utf8},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+    ASSERT_TRUE(clipboard_.EmptyClipboard());
+    ASSERT_TRUE(clipboard_.SetClipboardData(row.format, row.block));
+    ASSERT_TRUE(clipboard_.CloseClipboard());
+    EXPECT_EQ(XclipGet(), row.expected);
+    EXPECT_EQ(XclipGet("text/plain;charset=utf-8"), row.expected);
+  }
+}
+
+TEST_F(X11ClipboardTest, OtherFormatsAreTheirMimeTypesWithTheirBytes) {
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
+  const struct {
+    const char* mimeType;
+    std::string data;
+    const char* formatName;
+  } cases[] = {
+      {"text/html", "<b>bold</b> &amp; <i>\xC3\xBC</i>", "text/html"},
+      {"image/png", png, "image/png"},
+      {"text/rtf", "{\\rtf1 {\\b bold}}", "Rich Text Format"},
+      {"application/rtf", "{\\rtf1 plain}", "Rich Text Format"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.mimeType);
+    XclipPut(row.data, row.mimeType);
+    const ClipboardFormat format = clipboard_.RegisterClipboardFormat(row.formatName);
+    EXPECT_TRUE(clipboard_.IsClipboardFormatAvailable(format));
+    EXPECT_FALSE(clipboard_.IsClipboardFormatAvailable(kFormatUnicodeText));
+    ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+    // Neither the protocol's targets nor Qt's decoded variant of the image are listed.
+    EXPECT_THAT(Formats(), ElementsAre(format));
+    EXPECT_EQ(clipboard_.GetClipboardFormatName(format), row.formatName);
+    EXPECT_EQ(clipboard_.GetClipboardData(format), Bytes(row.data));
+    EXPECT_TRUE(clipboard_.CloseClipboard());
+  }
+}
+
+TEST_F(X11ClipboardTest, ReadThatFindsTheContentGoneAsksOnceMore) {
+  std::unique_ptr<test::RefusingClipboardOwner> owner;
+  AwaitChange([&owner] {
+    owner = std::make_unique<test::RefusingClipboardOwner>("text/html", "<p>new content</p>");
+  });
+  const ClipboardFormat html = clipboard_.RegisterClipboardFormat("text/html");
+  ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  EXPECT_EQ(clipboard_.GetClipboardData(html), Bytes("<p>new content</p>"));
+  EXPECT_EQ(owner->DataRequests(), 2);
+  EXPECT_TRUE(clipboard_.CloseClipboard());
+  // Its leaving empties the clipboard: a change that must not reach the next test.
+  AwaitChange([&owner] { owner.reset(); });
+}
+
+class ViewerRecorder {
+ public:
+  explicit ViewerRecorder(WindowService& windows)
+      : windows_(windows),
+        window_(windows.CreateHiddenWindow([this](WindowHandle, const Message& message) {
+          if (message.id == MessageId::kDrawClipboard) ++changes_;
+          return std::intptr_t{0};
+        })) {}
+  ~ViewerRecorder() { windows_.DestroyWindow(window_); }
+  WindowHandle Window() const { return window_; }
+  int Changes() const { return changes_; }
+
+ private:
+  WindowService& windows_;
+  int changes_ = 0;
+  WindowHandle window_;
+};
+
+TEST_F(X11ClipboardTest, PutsOfOneAccessPeriodPublishOneMarkedContent) {
+  XclipPut("before");
+  ViewerRecorder viewer(platform_->Windows());
+  clipboard_.SetClipboardViewer(viewer.Window());
+  const ClipboardFormat rtf = clipboard_.RegisterClipboardFormat("Rich Text Format");
+  const ClipboardFormat html = clipboard_.RegisterClipboardFormat("text/html");
+
+  ASSERT_TRUE(clipboard_.OpenClipboard(viewer.Window()));
+  ASSERT_TRUE(clipboard_.EmptyClipboard());
+  ASSERT_TRUE(clipboard_.SetClipboardData(kFormatUnicodeText, Utf16TextBlock(u"decrypted text")));
+  ASSERT_TRUE(clipboard_.SetClipboardData(rtf, EightBitTextBlock("{\\rtf1 decrypted text}")));
+  ASSERT_TRUE(clipboard_.SetClipboardData(html, Bytes("<p>decrypted text</p>")));
+  clipboard_.MarkContentSecret();
+  // Nothing is published before the period ends.
+  EXPECT_EQ(XclipGet(), "before");
+  EXPECT_EQ(viewer.Changes(), 1);
+  ASSERT_TRUE(clipboard_.CloseClipboard());
+  EXPECT_EQ(viewer.Changes(), 2);
+
+  EXPECT_THAT(Lines(XclipGet("TARGETS")),
+              IsSupersetOf({"text/plain", "text/plain;charset=utf-8", "UTF8_STRING", "text/rtf",
+                            "text/html", "x-kde-passwordManagerHint"}));
+  EXPECT_EQ(XclipGet("x-kde-passwordManagerHint"), "secret");
+  EXPECT_EQ(XclipGet(), "decrypted text");
+  // Without the terminating zero of the Windows block.
+  EXPECT_EQ(XclipGet("text/rtf"), "{\\rtf1 decrypted text}");
+  EXPECT_EQ(XclipGet("text/html"), "<p>decrypted text</p>");
+}
+
+TEST_F(X11ClipboardTest, PutOutsideAnAccessPeriodReplacesTheWholeContent) {
+  const ClipboardFormat html = clipboard_.RegisterClipboardFormat("text/html");
+  ASSERT_TRUE(clipboard_.SetClipboardData(kFormatUnicodeText, Utf16TextBlock(u"first")));
+  ASSERT_TRUE(clipboard_.SetClipboardData(html, Bytes("<p>second</p>")));
+  EXPECT_THAT(Lines(XclipGet("TARGETS")), Not(Contains("text/plain")));
+  EXPECT_FALSE(clipboard_.IsClipboardFormatAvailable(kFormatUnicodeText));
+  EXPECT_TRUE(clipboard_.IsClipboardFormatAvailable(html));
+}
+
+TEST_F(X11ClipboardTest, EmptyingPublishesAnEmptyContent) {
+  XclipPut("something");
+  ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  ASSERT_TRUE(clipboard_.EmptyClipboard());
+  ASSERT_TRUE(clipboard_.CloseClipboard());
+  EXPECT_EQ(clipboard_.CountClipboardFormats(), 0);
+  EXPECT_FALSE(clipboard_.IsClipboardFormatAvailable(kFormatText));
+  EXPECT_THAT(Lines(XclipGet("TARGETS")), Not(Contains("UTF8_STRING")));
+}
+
+TEST_F(X11ClipboardTest, AccessNeedsTheClipboardOpenAndKnownFormats) {
+  XclipPut("text");
+  EXPECT_EQ(clipboard_.GetClipboardData(kFormatUnicodeText), std::nullopt);
+  EXPECT_EQ(clipboard_.EnumClipboardFormats(0), 0);
+  EXPECT_FALSE(clipboard_.EmptyClipboard());
+  EXPECT_FALSE(clipboard_.CloseClipboard());
+
+  // No global lock: opening again while open succeeds as well.
+  ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  EXPECT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  EXPECT_EQ(clipboard_.GetClipboardData(clipboard_.RegisterClipboardFormat("text/x-absent")),
+            std::nullopt);
+  EXPECT_EQ(clipboard_.GetClipboardData(kFormatBitmap), std::nullopt);
+  EXPECT_FALSE(clipboard_.SetClipboardData(kFormatBitmap, {1, 2, 3}));
+  EXPECT_TRUE(clipboard_.CloseClipboard());
+  // The failed put changed nothing.
+  EXPECT_EQ(XclipGet(), "text");
+}
+
+TEST_F(X11ClipboardTest, TheViewerIsToldOfEveryChangeUntilItLeaves) {
+  ViewerRecorder viewer(platform_->Windows());
+  // There is no chain: no viewer follows, and the new one hears at once, as on Windows.
+  EXPECT_EQ(clipboard_.SetClipboardViewer(viewer.Window()), kNoWindow);
+  EXPECT_EQ(viewer.Changes(), 1);
+
+  XclipPut("from another client");
+  EXPECT_EQ(viewer.Changes(), 2);
+  ASSERT_TRUE(clipboard_.SetClipboardData(kFormatUnicodeText, Utf16TextBlock(u"own")));
+  EXPECT_EQ(viewer.Changes(), 3);
+
+  clipboard_.ChangeClipboardChain(viewer.Window(), kNoWindow);
+  XclipPut("unheard");
+  EXPECT_EQ(viewer.Changes(), 3);
+}
+
+}  // namespace
+}  // namespace textmantle
