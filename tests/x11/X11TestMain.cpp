@@ -14,7 +14,7 @@
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11Processes.h"
 #include "tests/x11/X11TestSupport.h"
-#include "tests/x11/XvfbSession.h"
+#include "tests/support/XvfbSession.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/x11/XvfbSession.h"
+#include "tests/support/XvfbSession.h"
 
 namespace textmantle::test {
 

@@ -9,15 +9,16 @@
 #include <optional>
 #include <stdexcept>
 
-#include "tests/x11input/XvfbServer.h"
+#include "tests/support/XvfbSession.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
-  std::optional<textmantle::test::XvfbServer> server;
+  // No window manager: the keyboard tests watch their own windows.
+  std::optional<textmantle::test::XvfbSession> server;
   try {
-    server.emplace();
+    server.emplace(/*windowManager=*/false);
   } catch (const std::runtime_error& error) {
     std::cerr << error.what() << '\n';
     return EXIT_FAILURE;

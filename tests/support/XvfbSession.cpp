@@ -1,4 +1,4 @@
-#include "tests/x11/XvfbSession.h"
+#include "tests/support/XvfbSession.h"
 
 #include <fcntl.h>
 #include <poll.h>
