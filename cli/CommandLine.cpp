@@ -15,6 +15,11 @@ const char* const kUsage =
     "  decrypt    read an envelope on standard input, write the text\n"
     "  selftest   check the cipher and the hash against known answers\n"
     "  inspect FILE   list the entries of a clipboard file\n"
+    "  save-clipboard FILE   write every format on the clipboard to a clipboard file\n"
+    "  load-clipboard [--foreground] FILE\n"
+    "             put a clipboard file on the clipboard and serve it from the background\n"
+    "             until another program takes the clipboard (--foreground: stay attached)\n"
+    "  clear-clipboard   empty the clipboard\n"
     "\n"
     "Options of encrypt and decrypt:\n"
     "  --key-file PATH     read the key string from PATH (one trailing newline is dropped);\n"
@@ -43,9 +48,17 @@ std::optional<Command> CommandNamed(std::string_view name) {
   if (name == "decrypt") return Command::kDecrypt;
   if (name == "selftest") return Command::kSelfTest;
   if (name == "inspect") return Command::kInspect;
+  if (name == "save-clipboard") return Command::kSaveClipboard;
+  if (name == "load-clipboard") return Command::kLoadClipboard;
+  if (name == "clear-clipboard") return Command::kClearClipboard;
   if (name == "--help" || name == "-h" || name == "help") return Command::kHelp;
   if (name == "--version") return Command::kVersion;
   return std::nullopt;
+}
+
+bool TakesFile(Command command) {
+  return command == Command::kInspect || command == Command::kSaveClipboard ||
+         command == Command::kLoadClipboard;
 }
 
 }  // namespace
@@ -78,9 +91,12 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       options.command = Command::kHelp;
       return options;
     }
-    if (options.command == Command::kInspect && options.file.empty() &&
-        !argument.starts_with("-")) {
+    if (TakesFile(options.command) && options.file.empty() && !argument.starts_with("-")) {
       options.file = argument;
+      continue;
+    }
+    if (options.command == Command::kLoadClipboard && argument == "--foreground") {
+      options.foreground = true;
       continue;
     }
     if (!takesTextOptions) throw UsageError("unexpected argument '" + std::string(argument) + "'");
@@ -110,8 +126,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       throw UsageError("unknown option '" + std::string(argument) + "'");
     }
   }
-  if (options.command == Command::kInspect && options.file.empty()) {
-    throw UsageError("inspect needs a FILE");
+  if (TakesFile(options.command) && options.file.empty()) {
+    throw UsageError(arguments[0] + " needs a FILE");
   }
   return options;
 }

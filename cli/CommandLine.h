@@ -7,14 +7,25 @@
 
 namespace textmantle::cli {
 
-enum class Command { kHelp, kVersion, kSelfTest, kEncrypt, kDecrypt, kInspect };
+enum class Command {
+  kHelp,
+  kVersion,
+  kSelfTest,
+  kEncrypt,
+  kDecrypt,
+  kInspect,
+  kSaveClipboard,
+  kLoadClipboard,
+  kClearClipboard,
+};
 
 struct Options {
   Command command = Command::kHelp;
   int lineLength = 60;
   unsigned codePage = 1252;
   std::optional<std::string> keyFile;
-  std::string file;  // inspect: the clipboard file
+  std::string file;         // inspect, save-clipboard, load-clipboard: the clipboard file
+  bool foreground = false;  // load-clipboard: serve the content without going to the background
 };
 
 // A command line the tool cannot act on; main reports it with the usage and exit status 2.

@@ -1,10 +1,12 @@
-// textmantle-cli: the envelope of encrypted text and clipboard files from a terminal.
+// textmantle-cli: the envelope of encrypted text, clipboard files and the clipboard from a
+// terminal.
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "cli/ClipboardCommands.h"
 #include "cli/CommandLine.h"
 #include "cli/InspectCommand.h"
 #include "cli/TextCommands.h"
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
         return RunDecrypt(options);
       case Command::kInspect:
         return RunInspect(options);
+      case Command::kSaveClipboard:
+      case Command::kLoadClipboard:
+      case Command::kClearClipboard:
+        return RunClipboardCommand(options, argc, argv);
     }
   } catch (const UsageError& error) {
     std::fprintf(stderr, "textmantle-cli: %s\n\n%s", error.what(), kUsage);

@@ -217,7 +217,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "x",
                     false,
                     1,
-                    "cannot read key file '/nonexistent/key'"}),
+                    "cannot read key file '/nonexistent/key'"},
+        FailureCase{"SaveClipboardWithoutFile",
+                    {"save-clipboard"},
+                    "",
+                    false,
+                    2,
+                    "save-clipboard needs a FILE"},
+        FailureCase{"LoadClipboardWithoutFile",
+                    {"load-clipboard", "--foreground"},
+                    "",
+                    false,
+                    2,
+                    "load-clipboard needs a FILE"},
+        FailureCase{"LoadClipboardWithTwoFiles",
+                    {"load-clipboard", "a.cl9", "b.cl9"},
+                    "",
+                    false,
+                    2,
+                    "unexpected argument 'b.cl9'"},
+        FailureCase{"ForegroundIsForLoadOnly",
+                    {"save-clipboard", "--foreground", "a.cl9"},
+                    "",
+                    false,
+                    2,
+                    "unexpected argument '--foreground'"},
+        FailureCase{"ClearClipboardTakesNoFile",
+                    {"clear-clipboard", "a.cl9"},
+                    "",
+                    false,
+                    2,
+                    "unexpected argument 'a.cl9'"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
@@ -252,6 +282,26 @@ TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
                         "more than the 3 bytes left in the file"));
 
   EXPECT_EQ(RunCli({{"inspect"}, "", {}}).status, 2);
+}
+
+// The tool runs here without DISPLAY; built without the window it has no clipboard at all.
+TEST_F(CliTest, ClipboardCommandsNeedTheX11Display) {
+  const char* const expected = TEXTMANTLE_CLI_HAS_CLIPBOARD
+                                   ? "textmantle-cli: no X11 display\n"
+                                   : "the clipboard commands are not available";
+  const std::string file = (directory_ / "clipboard.cl9").string();
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"save-clipboard", file},
+                                             {"load-clipboard", file},
+                                             {"load-clipboard", "--foreground", file},
+                                             {"clear-clipboard"}}) {
+    SCOPED_TRACE(arguments.front());
+    const CliResult result = RunCli({arguments, "", {}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr(expected));
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(CliTest, KeyOnTheCommandLineIsNotEchoedInTheError) {

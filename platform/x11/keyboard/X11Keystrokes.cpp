@@ -8,8 +8,9 @@
 #include <array>
 #include <chrono>
 
-#include "platform/x11/keyboard/VirtualKeySymbols.h"
+#include "platform/SystemTypes.h"
 #include "platform/x11/XcbReply.h"
+#include "platform/x11/keyboard/VirtualKeySymbols.h"
 
 namespace textmantle {
 
@@ -22,6 +23,10 @@ constexpr auto kReleaseWaitLimit = 2s;
 // Toolkits may read a changed mapping only when they get to the key event; a borrowed
 // keycode keeps its keysym a while after its release.
 constexpr auto kGiveBackDelay = 50ms;
+// GTK applications ask the clipboard's owner (this program, after an action) for the text
+// only when they handle Ctrl+V; the keys after it must not overtake that request.
+constexpr auto kPasteGrace = 200ms;
+constexpr std::uint8_t kVkV = 'V';
 
 }  // namespace
 
@@ -63,6 +68,12 @@ void X11Keystrokes::Send(std::uint8_t virtualKey, bool release) {
   Fake(XCB_KEY_RELEASE, keycode);
   if (std::ranges::find(borrowed_, keycode) != borrowed_.end()) {
     QTimer::singleShot(kGiveBackDelay, &timerContext_, [this, keycode] { GiveBack(keycode); });
+  }
+  if (virtualKey == kVkV && down_.contains(kVkControl)) {
+    // The program serves the clipboard meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(kPasteGrace, &loop, &QEventLoop::quit);
+    loop.exec();
   }
 }
 
