@@ -8,7 +8,7 @@
 
 #include "cli/ClipboardCommands.h"
 #include "cli/CommandLine.h"
-#include "cli/InspectCommand.h"
+#include "cli/ClipboardFileListing.h"
 #include "cli/TextCommands.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/InspectCommand.h"
+#include "cli/ClipboardFileListing.h"
 
 #include <cstdint>
 #include <cstdio>
