@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/NameTables.h"
 
 namespace textmantle {
 namespace {
@@ -17,15 +18,6 @@ std::string_view Trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(kBlanks);
   return text.substr(first, last - first + 1);
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // The name of a "[name]" line, or nullopt for any other line.
@@ -108,11 +100,11 @@ std::optional<IniFile::Location> IniFile::Find(std::string_view section,
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (const auto name = SectionName(lines_[i])) {
       if (found) break;  // the section ended without the key
-      if (EqualIgnoringCase(*name, section)) found = Location{i, std::nullopt};
+      if (EqualsIgnoringAsciiCase(*name, section)) found = Location{i, std::nullopt};
       continue;
     }
     if (!found) continue;
-    if (const auto name = KeyName(lines_[i]); name && EqualIgnoringCase(*name, key)) {
+    if (const auto name = KeyName(lines_[i]); name && EqualsIgnoringAsciiCase(*name, key)) {
       found->keyLine = i;
       break;
     }
