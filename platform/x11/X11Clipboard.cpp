@@ -43,6 +43,7 @@ bool X11ClipboardService::OpenClipboard(WindowHandle) {
   if (!open_) {
     open_ = true;
     building_.reset();
+    buildingHasUnicodeText_ = false;
   }
   return true;
 }
@@ -57,6 +58,7 @@ bool X11ClipboardService::CloseClipboard() {
 bool X11ClipboardService::EmptyClipboard() {
   if (!open_) return false;
   building_ = std::make_unique<QMimeData>();
+  buildingHasUnicodeText_ = false;
   return true;
 }
 
@@ -149,6 +151,11 @@ bool X11ClipboardService::SetClipboardData(ClipboardFormat format,
     return true;
   }
   if (!building_) building_ = std::make_unique<QMimeData>();
+  // Windows keeps both text formats, and a clipboard file saved there lists the 8-bit one,
+  // which the system derived with "?" for what its code page lacks, after the Unicode one:
+  // the one text of X11 stays the Unicode one.
+  if (format == kFormatText && buildingHasUnicodeText_) return true;
+  if (format == kFormatUnicodeText) buildingHasUnicodeText_ = true;
   Store(*building_, *encoded);
   return true;
 }

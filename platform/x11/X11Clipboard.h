@@ -58,6 +58,8 @@ class X11ClipboardService final : public ClipboardService {
   ClipboardFormatRegistry formats_;
   bool open_ = false;
   std::unique_ptr<QMimeData> building_;
+  // The content being built has its text from a Unicode put.
+  bool buildingHasUnicodeText_ = false;
   WindowHandle viewer_ = kNoWindow;
   // Ends the connection to the clipboard's change signal with this object.
   QObject signalContext_;

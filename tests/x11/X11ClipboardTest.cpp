@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ClipboardBlocks.h"
@@ -135,6 +136,30 @@ TEST_F(X11ClipboardTest, TextThatTheProgramPutsReachesOtherClientsAsUtf8) {
     ASSERT_TRUE(clipboard_.CloseClipboard());
     EXPECT_EQ(XclipGet(), row.expected);
     EXPECT_EQ(XclipGet("text/plain;charset=utf-8"), row.expected);
+  }
+}
+
+TEST_F(X11ClipboardTest, BothTextFormatsInOneAccessPeriodKeepTheUnicodeText) {
+  // As a clipboard file saved on Windows lists them: the 8-bit form lost what its code page lacks.
+  const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8";
+  const std::vector<std::uint8_t> unicode = Utf16TextBlock(Utf8ToUtf16(utf8));
+  const std::vector<std::uint8_t> eightBit = EightBitTextBlock("Gr\xFC\xDF" "e ???");
+  const struct {
+    const char* name;
+    std::vector<std::pair<ClipboardFormat, std::vector<std::uint8_t>>> puts;
+  } cases[] = {
+      {"unicode first", {{kFormatUnicodeText, unicode}, {kFormatText, eightBit}}},
+      {"8-bit first", {{kFormatText, eightBit}, {kFormatUnicodeText, unicode}}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+    ASSERT_TRUE(clipboard_.EmptyClipboard());
+    for (const auto& [format, block] : row.puts) {
+      ASSERT_TRUE(clipboard_.SetClipboardData(format, block));
+    }
+    ASSERT_TRUE(clipboard_.CloseClipboard());
+    EXPECT_EQ(XclipGet(), utf8);
   }
 }
 
