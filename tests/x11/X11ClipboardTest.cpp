@@ -141,9 +141,13 @@ TEST_F(X11ClipboardTest, TextThatTheProgramPutsReachesOtherClientsAsUtf8) {
 
 TEST_F(X11ClipboardTest, BothTextFormatsInOneAccessPeriodKeepTheUnicodeText) {
   // As a clipboard file saved on Windows lists them: the 8-bit form lost what its code page lacks.
-  const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8";
+  const std::string utf8 =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xD0\x9F\xD1\x80\xD0\xB8";
   const std::vector<std::uint8_t> unicode = Utf16TextBlock(Utf8ToUtf16(utf8));
-  const std::vector<std::uint8_t> eightBit = EightBitTextBlock("Gr\xFC\xDF" "e ???");
+  const std::vector<std::uint8_t> eightBit = EightBitTextBlock(
+      "Gr\xFC\xDF"
+      "e ???");
   const struct {
     const char* name;
     std::vector<std::pair<ClipboardFormat, std::vector<std::uint8_t>>> puts;
