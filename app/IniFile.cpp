@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/NameTables.h"
+#include "platform/PathText.h"
 
 namespace textmantle {
 namespace {
@@ -75,7 +76,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
   if (!file) {
     std::error_code error;
     if (std::filesystem::exists(path_, error)) {
-      throw std::runtime_error("Unable to read " + path_.string());
+      throw std::runtime_error("Unable to read " + PathToUtf8(path_));
     }
     return;
   }
@@ -163,7 +164,7 @@ void IniFile::Save() const {
     std::filesystem::create_directories(path_.parent_path());
     WriteFileAtomically(path_, content);
   } catch (const std::system_error&) {  // filesystem errors included
-    throw EIniWrite("Unable to write to " + path_.string());
+    throw EIniWrite("Unable to write to " + PathToUtf8(path_));
   }
 }
 

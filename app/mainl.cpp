@@ -7,10 +7,12 @@
 #include "app/Envelope.h"
 #include "app/IniFile.h"
 #include "app/Keystrokes.h"
+#include "app/TForm1Layout.h"
 #include "app/WaitPumping.h"
 #include "crypto/SecureWipe.h"
 #include "platform/ClipboardBlocks.h"
 #include "platform/EightBitText.h"
+#include "platform/PathText.h"
 #include "platform/Utf.h"
 
 namespace textmantle {
@@ -19,8 +21,6 @@ namespace {
 constexpr std::string_view kSection = "Mantle";
 constexpr std::uintptr_t kTimer1 = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
-constexpr int kMinLineLength = 20;
-constexpr int kMaxLineLength = 1000;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
 
@@ -96,7 +96,7 @@ void TForm1::FormCreate() {
   std::error_code error;
   if (!std::filesystem::exists(paths_.settings, error)) {
     // A missing help document gives no message.
-    platform_.Processes().StartProgramOrDocument(paths_.helpDocument.string());
+    platform_.Processes().StartProgramOrDocument(PathToUtf8(paths_.helpDocument));
   }
   LoadSettings();
   RtfFormat = platform_.Clipboard().RegisterClipboardFormat("Rich Text Format");
@@ -275,7 +275,7 @@ void TForm1::Timer1Timer() {
 }
 
 std::filesystem::path TForm1::ClipFilePath() const {
-  return std::filesystem::path(Utf16ToUtf8(Unquoted(view_.ClipFileName())));
+  return PathFromUtf8(Utf16ToUtf8(Unquoted(view_.ClipFileName())));
 }
 
 void TForm1::Button1Click() {

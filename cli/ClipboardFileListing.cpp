@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ClipboardBlocks.h"
 #include "clipboard/ClipboardFile.h"
 #include "clipboard/FileBytes.h"
+#include "platform/ClipboardBlocks.h"
 #include "platform/CodePage.h"
 #include "platform/EightBitText.h"
+#include "platform/PathText.h"
 #include "platform/SystemTypes.h"
 #include "platform/Utf.h"
 
@@ -93,7 +94,8 @@ std::string Preview(std::u16string_view text) {
 
 int RunInspect(const Options& options) {
   const CodePage legacy;
-  const std::vector<std::uint8_t> file = ReadFileBytes(options.file, kMaxClipboardFileSize);
+  const std::vector<std::uint8_t> file =
+      ReadFileBytes(PathFromUtf8(options.file), kMaxClipboardFileSize);
   const std::vector<ClipboardFileEntry> entries = ReadClipboardFile(file, legacy);
 
   std::string listing = options.file + ": " + std::to_string(entries.size()) +

@@ -1,15 +1,13 @@
 #include "cli/KeySource.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string_view>
+
+#include "cli/Terminal.h"
+#include "platform/PathText.h"
 
 namespace textmantle::cli {
 namespace {
@@ -26,7 +24,7 @@ void DropOneNewline(std::string& text) {
 }
 
 void ReadKeyFile(const std::string& path, std::string& key) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
   if (!file) throw KeyError("cannot read key file '" + path + "': " + std::strerror(errno));
   file.seekg(0, std::ios::end);
   const std::streamoff size = file.tellg();
@@ -39,81 +37,16 @@ void ReadKeyFile(const std::string& path, std::string& key) {
   DropOneNewline(key);
 }
 
-// The terminal's settings from before echo was turned off, for a signal to restore them.
-int g_terminal = -1;
-termios g_savedTerminal;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-extern "C" void RestoreTerminalAndRaise(int signal) {
-  tcsetattr(g_terminal, TCSAFLUSH, &g_savedTerminal);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+void AskHidden(Terminal& terminal, std::string_view prompt, std::string& key) {
+  switch (terminal.ReadHidden(prompt, key, kKeyCapacity)) {
+    case Terminal::Answer::kLine:
+      return;
+    case Terminal::Answer::kNoLine:
+      throw KeyError("no key entered");
+    case Terminal::Answer::kTooLong:
+      throw KeyError("key longer than 4096 bytes");
+  }
 }
-
-// Turns echo off for its lifetime; the typed line feed is still shown.
-class EchoOff {
- public:
-  explicit EchoOff(int fd) {
-    termios settings;
-    if (tcgetattr(fd, &settings) != 0) return;  // not a terminal: nothing to hide
-    g_terminal = fd;
-    g_savedTerminal = settings;
-    for (const int signal : kSignals) std::signal(signal, RestoreTerminalAndRaise);
-    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    settings.c_lflag |= ECHONL;
-    tcsetattr(fd, TCSAFLUSH, &settings);
-  }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
-  ~EchoOff() {
-    if (g_terminal < 0) return;
-    tcsetattr(g_terminal, TCSAFLUSH, &g_savedTerminal);
-    for (const int signal : kSignals) std::signal(signal, SIG_DFL);
-    g_terminal = -1;
-  }
-};
-
-class Terminal {
- public:
-  Terminal() : fd_(open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY)) {
-    if (fd_ < 0) {
-      throw KeyError(
-          "no key: give --key-file PATH, set TEXTMANTLE_KEY, or run from a terminal to be "
-          "asked for it");
-    }
-  }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-  ~Terminal() { close(fd_); }
-
-  // Shows the prompt and reads one line without echo.
-  void ReadHidden(std::string_view prompt, std::string& line) {
-    const EchoOff echoOff(fd_);  // before the prompt, so no answer can come while echo is on
-    Write(prompt);
-    line.clear();
-    char c = 0;
-    while (read(fd_, &c, 1) == 1) {
-      if (c == '\n') {
-        if (line.ends_with('\r')) line.pop_back();
-        return;
-      }
-      if (line.size() == kKeyCapacity) throw KeyError("key longer than 4096 bytes");
-      line.push_back(c);
-    }
-    throw KeyError("no key entered");
-  }
-
- private:
-  void Write(std::string_view text) {
-    while (!text.empty()) {
-      const ssize_t written = write(fd_, text.data(), text.size());
-      if (written <= 0) return;
-      text.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-
-  int fd_;
-};
 
 }  // namespace
 
@@ -123,16 +56,18 @@ void ReadKey(const std::optional<std::string>& keyFile, bool confirm, SecretStri
     ReadKeyFile(*keyFile, key.value());
     return;
   }
-  if (const char* variable = std::getenv(kKeyVariable); variable && *variable) {
-    key.value().assign(variable);
-    return;
+  if (ReadEnvironment(kKeyVariable, key.value())) return;
+  const std::unique_ptr<Terminal> terminal = Terminal::Open();
+  if (!terminal) {
+    throw KeyError(
+        "no key: give --key-file PATH, set TEXTMANTLE_KEY, or run from a terminal to be "
+        "asked for it");
   }
-  Terminal terminal;
-  terminal.ReadHidden("Key: ", key.value());
+  AskHidden(*terminal, "Key: ", key.value());
   if (confirm) {
     SecretString repeated;
     repeated.value().reserve(kKeyCapacity + 2);
-    terminal.ReadHidden("Repeat the key: ", repeated.value());
+    AskHidden(*terminal, "Repeat the key: ", repeated.value());
     if (repeated.value() != key.value()) throw KeyError("the two keys differ");
   }
 }

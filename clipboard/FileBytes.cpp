@@ -6,18 +6,15 @@
 #include <string>
 #include <system_error>
 
+#include "platform/PathText.h"
+
 namespace textmantle {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string PathText(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
 [[noreturn]] void FailToRead(const fs::path& path, const std::string& reason) {
-  throw std::runtime_error("Cannot read '" + PathText(path) + "': " + reason);
+  throw std::runtime_error("Cannot read '" + PathToUtf8(path) + "': " + reason);
 }
 
 // The stream classes leave the reason of a failure in errno.

@@ -30,12 +30,6 @@ constexpr ModifierBit kModifierBits[] = {
     {kModWin, kHotKeyWin},
 };
 
-// The keys named with the extended-key flag: Page Up, Page Down, End, Home, the arrows,
-// Insert and Delete. No other key is.
-bool IsNamedExtended(std::uint8_t key) {
-  return (key >= 33 && key <= 40) || key == 45 || key == 46;
-}
-
 // Lower case for comparisons that ignore case: ASCII, and the letters of the Latin, Greek and
 // Cyrillic code pages (Latin-1, Latin Extended-A, basic Greek and Cyrillic).
 char16_t FoldCase(char16_t c) {
@@ -91,6 +85,10 @@ std::vector<std::string_view> Tokens(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsNamedExtended(std::uint8_t key) {
+  return (key >= 33 && key <= 40) || key == 45 || key == 46;
+}
 
 HotKeyParts SplitHotKey(std::uint32_t value) {
   std::uint16_t modifiers = 0;

@@ -31,6 +31,10 @@ struct HotKeyParts {
   bool operator==(const HotKeyParts&) const = default;
 };
 
+// The keys named with the extended-key flag: Page Up, Page Down, End, Home, the arrows,
+// Insert and Delete. No other key is.
+bool IsNamedExtended(std::uint8_t key);
+
 // The system modifier flags and virtual key to register a value with.
 HotKeyParts SplitHotKey(std::uint32_t value);
 // The inverse: the value of a key (all 16 bits kept) with system modifier flags; flags other

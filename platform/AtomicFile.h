@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string_view>
-#include <string_view>
 
 namespace textmantle {
 

@@ -1,19 +1,9 @@
 #include "platform/ProgramFiles.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include "platform/ProgramFilesSystem.h"
 
 namespace textmantle {
 namespace {
-
-std::filesystem::path ConfigurationFolder() {
-  if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome) {
-    return configHome;
-  }
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : ".") / ".config";
-}
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code error;
@@ -27,11 +17,10 @@ ProgramFiles FindProgramFiles(const std::filesystem::path& executable,
   ProgramFiles files;
   std::filesystem::path besideSettings = executable;
   besideSettings.replace_extension(".ini");
-  const std::filesystem::path folder = executable.parent_path();
-  if (Exists(besideSettings) || access(folder.c_str(), W_OK) == 0) {
+  if (Exists(besideSettings) || FolderIsWritable(executable.parent_path())) {
     files.settings = besideSettings;
   } else {
-    files.settings = ConfigurationFolder() / "textmantle" / "textmantle.ini";
+    files.settings = UserSettingsFile();
   }
   std::filesystem::path besideHelp = executable;
   besideHelp.replace_extension(".rtf");

@@ -3,21 +3,17 @@
 #include <QKeyEvent>
 #include <utility>
 
+#include "app/HotKeyFieldValue.h"
 #include "app/qt/QtKeyToVirtualKey.h"
 
 namespace textmantle {
 namespace {
 
-constexpr std::uint32_t kShift = 0x2000;
-constexpr std::uint32_t kCtrl = 0x4000;
-constexpr std::uint32_t kAlt = 0x8000;
-constexpr std::uint32_t kFieldBits = 0xFFFF;
-
 std::uint32_t ModifierBits(Qt::KeyboardModifiers modifiers) {
   std::uint32_t bits = 0;
-  if (modifiers.testFlag(Qt::ShiftModifier)) bits |= kShift;
-  if (modifiers.testFlag(Qt::ControlModifier)) bits |= kCtrl;
-  if (modifiers.testFlag(Qt::AltModifier)) bits |= kAlt;
+  if (modifiers.testFlag(Qt::ShiftModifier)) bits |= kHotKeyShift;
+  if (modifiers.testFlag(Qt::ControlModifier)) bits |= kHotKeyCtrl;
+  if (modifiers.testFlag(Qt::AltModifier)) bits |= kHotKeyAlt;
   return bits;
 }
 
@@ -26,11 +22,11 @@ std::uint32_t ModifierBits(Qt::KeyboardModifiers modifiers) {
 std::uint32_t ModifierBitOfKey(int key) {
   switch (key) {
     case Qt::Key_Shift:
-      return kShift;
+      return kHotKeyShift;
     case Qt::Key_Control:
-      return kCtrl;
+      return kHotKeyCtrl;
     case Qt::Key_Alt:
-      return kAlt;
+      return kHotKeyAlt;
     default:
       return 0;
   }
@@ -56,7 +52,7 @@ void HotKeyEdit::SetFormatter(Formatter formatter) {
 }
 
 void HotKeyEdit::SetValue(std::uint32_t value) {
-  value_ = value & kFieldBits;
+  value_ = value & kHotKeyFieldBits;
   Display(value_);
 }
 
@@ -79,7 +75,7 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
   }
   const std::uint8_t virtualKey = QtKeyToVirtualKey(event->key(), event->modifiers());
   if (virtualKey == 0) return;
-  value_ = (modifiers == 0 ? kCtrl : modifiers) | virtualKey;
+  value_ = TakenCombination(modifiers, virtualKey);
   Display(value_);
   emit Changed();
 }

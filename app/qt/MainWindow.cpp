@@ -7,9 +7,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <algorithm>
 #include <exception>
 
+#include "app/LineValueText.h"
+#include "app/TForm1Layout.h"
 #include "app/qt/FileNameEdit.h"
 #include "app/qt/HotKeyEdit.h"
 #include "app/qt/Resources.h"
@@ -17,56 +18,25 @@
 namespace textmantle {
 namespace {
 
-const QString kTitle = QStringLiteral("Textmantle");
-constexpr int kClientWidth = 477;
-constexpr int kClientHeight = 272;
-constexpr int kMinLineLength = 20;
-constexpr int kMaxLineLength = 1000;
-constexpr int kPictureSize = 128;
+const QString kTitle = QString::fromLatin1(kProgramTitle);
+
+QString FromAscii(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A hotkey field with the caption left of it.
 struct HotKeySlot {
   const char* labelName;
-  int labelTop;
-  const char* caption;
   const char* name;
-  QRect geometry;
   void (TForm1Events::*changed)();
 };
 
-constexpr const char* kHotKeyHint = "Enter cursor and press key combination required";
-constexpr int kCaptionLeft = 124;
-
 const std::array<HotKeySlot, 4> kHotKeySlots = {{
-    {"Label1",
-     15,
-     "Copy and encrypt/decrypt in place",
-     "HotKey1",
-     {357, 14, 106, 19},
-     &TForm1Events::HotKey1Change},
-    {"Label2",
-     43,
-     "Copy and encrypt/decrypt to editor",
-     "HotKey2",
-     {357, 42, 106, 19},
-     &TForm1Events::HotKey2Change},
-    {"Label3",
-     71,
-     "Copy to editor without encrypt/decrypt",
-     "HotKey3",
-     {357, 70, 106, 19},
-     &TForm1Events::HotKey3Change},
-    {"Label6",
-     99,
-     "Copy and encrypt/decrypt",
-     "HotKey4",
-     {357, 99, 106, 19},
-     &TForm1Events::HotKey4Change},
+    {"Label1", "HotKey1", &TForm1Events::HotKey1Change},
+    {"Label2", "HotKey2", &TForm1Events::HotKey2Change},
+    {"Label3", "HotKey3", &TForm1Events::HotKey3Change},
+    {"Label6", "HotKey4", &TForm1Events::HotKey4Change},
 }};
-
-constexpr std::array kTabOrder = {"HotKey1",   "HotKey2", "EditName",     "KeyName",
-                                  "LineValue", "HotKey3", "DelClip",      "HotKey4",
-                                  "Button1",   "Button2", "ClipFileName", "Button3"};
 
 QString FromUtf16(const std::u16string& text) {
   return QString::fromStdU16String(text);
@@ -96,13 +66,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void MainWindow::CreateControls() {
-  auto* picture = Place(new QLabel(this), "Image1", {2, 2, kPictureSize, kPictureSize}, nullptr);
-  picture->setPixmap(ProgramPicture(kPictureSize, devicePixelRatioF()));
+  auto* picture = Place(new QLabel(this), "Image1");
+  picture->setPixmap(ProgramPicture(ControlLayoutOf("Image1").width, devicePixelRatioF()));
 
   for (std::size_t i = 0; i < hotKeys_.size(); ++i) {
     const HotKeySlot& slot = kHotKeySlots[i];
-    AddLabel(slot.labelName, kCaptionLeft, slot.labelTop, slot.caption);
-    HotKeyEdit* hotKey = Place(new HotKeyEdit(this), slot.name, slot.geometry, kHotKeyHint);
+    AddLabel(slot.labelName);
+    HotKeyEdit* hotKey = Place(new HotKeyEdit(this), slot.name);
     connect(hotKey, &HotKeyEdit::Changed, this, [this, &slot] { Forward(slot.changed); });
     hotKeys_[i] = hotKey;
   }
@@ -112,76 +82,67 @@ void MainWindow::CreateControls() {
       new FileNameEdit(
           {.filter = QStringLiteral("All files (*)"), .defaultSuffix = {}, .confirmNewFile = false},
           this),
-      "EditName", {124, 127, 341, 21}, "Default text editor to use");
+      "EditName");
 
-  AddLabel("Label4", 18, 160, "Key string");
-  keyName_ = Place(new QLineEdit(this), "KeyName", {85, 158, 252, 21},
-                   "Key string for encryption/decryption");
+  AddLabel("Label4");
+  keyName_ = Place(new QLineEdit(this), "KeyName");
   keyName_->setEchoMode(QLineEdit::Password);
 
-  AddLabel("Label5", 350, 160, "Line length");
-  lineValue_ =
-      Place(new QSpinBox(this), "LineValue", {419, 157, 43, 22}, "Encrypted text line length ");
+  AddLabel("Label5");
+  lineValue_ = Place(new QSpinBox(this), "LineValue");
   lineValue_->setRange(kMinLineLength, kMaxLineLength);
-  lineValue_->setValue(100);
+  lineValue_->setValue(kInitialLineValue);
   lineValue_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 
-  AddLabel("Label7", 18, 192, "Clip file");
+  AddLabel("Label7");
   clipFileName_ = Place(new FileNameEdit({.filter = QStringLiteral("Data files (*.cl9)"),
                                           .defaultSuffix = QStringLiteral("cl9"),
                                           .confirmNewFile = true},
                                          this),
-                        "ClipFileName", {85, 190, 272, 21}, "File to Load/Save clipboard content");
+                        "ClipFileName");
 
-  const auto addButton = [this](const char* name, const QRect& geometry, const char* caption,
-                                const char* hint, void (TForm1Events::*clicked)()) {
-    auto* button = Place(new QPushButton(QString::fromLatin1(caption), this), name, geometry, hint);
+  const auto addButton = [this](const char* name, void (TForm1Events::*clicked)()) {
+    auto* button = Place(new QPushButton(FromAscii(ControlLayoutOf(name).caption), this), name);
     connect(button, &QPushButton::clicked, this, [this, clicked] { Forward(clicked); });
   };
-  addButton("Button2", {369, 188, 45, 25}, "Load", "Load file into clipboard",
-            &TForm1Events::Button2Click);
-  addButton("Button1", {419, 188, 45, 25}, "Save", "Save clipboard to file",
-            &TForm1Events::Button1Click);
+  addButton("Button2", &TForm1Events::Button2Click);
+  addButton("Button1", &TForm1Events::Button1Click);
 
-  // "cilpboard" is the program's own wording, kept as users know it.
-  delClip_ = Place(new QCheckBox(QStringLiteral("Delete cilpboard content after action "
-                                                "(recommended)"),
-                                 this),
-                   "DelClip", {18, 222, 344, 17}, "Clears only for first three hotkey options");
+  delClip_ = Place(new QCheckBox(FromAscii(ControlLayoutOf("DelClip").caption), this), "DelClip");
   delClip_->setChecked(true);
 
-  addButton("Button3", {419, 218, 45, 25}, "Clear", "Clear clipboard content",
-            &TForm1Events::Button3Click);
+  addButton("Button3", &TForm1Events::Button3Click);
 
-  statusBar_ = Place(new QStatusBar(this), "StatusBar1", {0, 253, kClientWidth, 19}, nullptr);
+  statusBar_ = Place(new QStatusBar(this), "StatusBar1");
   statusBar_->setSizeGripEnabled(false);
 }
 
 void MainWindow::SetTabOrder() {
-  for (std::size_t i = 1; i < kTabOrder.size(); ++i) {
-    setTabOrder(findChild<QWidget*>(QLatin1StringView(kTabOrder[i - 1])),
-                findChild<QWidget*>(QLatin1StringView(kTabOrder[i])));
+  for (std::size_t i = 1; i < kTForm1TabOrder.size(); ++i) {
+    setTabOrder(findChild<QWidget*>(FromAscii(kTForm1TabOrder[i - 1])),
+                findChild<QWidget*>(FromAscii(kTForm1TabOrder[i])));
   }
 }
 
 template <typename Control>
-Control* MainWindow::Place(Control* control, const char* name, const QRect& geometry,
-                           const char* hint) {
+Control* MainWindow::Place(Control* control, const char* name) {
+  const ControlLayout& layout = ControlLayoutOf(name);
   control->setObjectName(QLatin1StringView(name));
-  control->setGeometry(geometry);
-  if (hint != nullptr) {
-    control->setStatusTip(QLatin1StringView(hint));
+  control->setGeometry(layout.x, layout.y, layout.width, layout.height);
+  if (!layout.hint.empty()) {
+    control->setStatusTip(FromAscii(layout.hint));
     control->installEventFilter(this);
   }
   return control;
 }
 
-void MainWindow::AddLabel(const char* name, int x, int y, const char* caption) {
-  auto* label = new QLabel(QLatin1StringView(caption), this);
+void MainWindow::AddLabel(const char* name) {
+  const ControlLayout& layout = ControlLayoutOf(name);
+  auto* label = new QLabel(FromAscii(layout.caption), this);
   label->setObjectName(QLatin1StringView(name));
   // Sized to its text in the skin's font.
   label->ensurePolished();
-  label->setGeometry(QRect(QPoint(x, y), label->sizeHint()));
+  label->setGeometry(QRect(QPoint(layout.x, layout.y), label->sizeHint()));
 }
 
 void MainWindow::Attach(TForm1Events& events) {
@@ -206,9 +167,7 @@ std::u16string MainWindow::KeyName() const {
 
 // Read from the text as typed, so that a number not yet confirmed also counts.
 int MainWindow::LineValue() const {
-  bool ok = false;
-  const int value = lineValue_->locale().toInt(lineValue_->cleanText(), &ok);
-  return ok ? std::clamp(value, kMinLineLength, kMaxLineLength) : kMinLineLength;
+  return LineValueOfText(lineValue_->cleanText().toStdU16String());
 }
 
 void MainWindow::SetLineValue(int value) {

@@ -52,9 +52,10 @@ class MainWindow : public QWidget, public TForm1View {
  private:
   void CreateControls();
   void SetTabOrder();
+  // Gives a control its name, and its place and hint from the window's layout.
   template <typename Control>
-  Control* Place(Control* control, const char* name, const QRect& geometry, const char* hint);
-  void AddLabel(const char* name, int x, int y, const char* caption);
+  Control* Place(Control* control, const char* name);
+  void AddLabel(const char* name);
   // Calls a handler of the logic; an exception it throws ends in the error box, never in Qt's
   // event loop.
   void Forward(void (TForm1Events::*handler)());

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/Envelope.h"
+#include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
-#include "tests/support/OpenSslReference.h"
 
 namespace textmantle {
 namespace {
@@ -39,7 +39,7 @@ std::string WithCrLf(const std::string& text) {
   return Join(SplitLines(text), "\r\n");
 }
 
-// The envelope computed from OpenSSL alone: key = SHA-1 of the key string plus four zero
+// The envelope computed from the reference alone: key = SHA-1 of the key string plus four zero
 // bytes (AES-192), initial vector = the encrypted zero block, CFB-8, Base64, then lines.
 std::string ReferenceEnvelope(std::string_view text, std::string_view key, std::size_t lineLength) {
   Bytes aesKey = reference::Sha1(key);

@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +13,7 @@
 
 #include "CliProcess.h"
 #include "app/Envelope.h"
+#include "platform/PathText.h"
 
 namespace textmantle::testing {
 namespace {
@@ -16,8 +21,24 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+using namespace std::string_literals;
+
 // A throwaway key used only by these tests.
 constexpr const char* kKey = "correct horse 7";
+
+// A clipboard file: CF_UNICODETEXT "abc", then "HTML Format" and a name outside ASCII, each
+// with its data.
+const std::string kClipboardFile =
+    "\x01"
+    "\x02\x0D\x06\x00\x02\x08"
+    "a\0b\0c\0\0\0"
+    "\x04\xF3\xC0\x00\x00\x06\x0BHTML Format\x02\x0B"
+    "<b>\"x\"</b>\n"
+    "\x04\x00\xC1\x00\x00\x14\x05\x00\x00\x00K\xC3\xA4se\x02\x01\x2A"
+    "\x00"s;
+
+constexpr const char* kNoTerminal =
+    "the prompt needs a pseudo-terminal, which Windows does not offer to tests";
 
 class CliTest : public ::testing::Test {
  protected:
@@ -66,6 +87,16 @@ TEST_F(CliTest, EnvelopeIsTheLibrarysWithTheKeyFileLessOneNewline) {
   const CliResult result = Encrypt("hello", {"--line-length", "20"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, EncryptToEnvelope("hello", kKey, 20) + "\n");
+}
+
+TEST_F(CliTest, PathsOutsideAsciiArriveWhole) {
+  const std::filesystem::path folder = directory_ / u8"Grüße 世界 🙂";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "key", std::ios::binary) << kKey;
+  const CliResult result =
+      RunCli({{"encrypt", "--key-file", PathToUtf8(folder / "key")}, "text", {}});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, EncryptToEnvelope("text", kKey, 60) + "\n");
 }
 
 TEST_F(CliTest, KeyFromTheEnvironment) {
@@ -251,18 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
-  using namespace std::string_literals;
-  // CF_UNICODETEXT "abc", then "HTML Format" and a name outside ASCII, each with its data.
-  const std::string file =
-      "\x01"
-      "\x02\x0D\x06\x00\x02\x08"
-      "a\0b\0c\0\0\0"
-      "\x04\xF3\xC0\x00\x00\x06\x0BHTML Format\x02\x0B"
-      "<b>\"x\"</b>\n"
-      "\x04\x00\xC1\x00\x00\x14\x05\x00\x00\x00K\xC3\xA4se\x02\x01\x2A"
-      "\x00"s;
   const std::string good = (directory_ / "good.cl9").string();
-  WriteFile(good, file);
+  WriteFile(good, kClipboardFile);
   const CliResult listed = RunCli({{"inspect", good}, "", {}});
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.out,
@@ -273,7 +294,7 @@ TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
                 "  id 49408 (0xC100), \"Käse\", 1 byte\n");
 
   const std::string damaged = (directory_ / "damaged.cl9").string();
-  WriteFile(damaged, file.substr(0, 25));
+  WriteFile(damaged, kClipboardFile.substr(0, 25));
   const CliResult refused = RunCli({{"inspect", damaged}, "", {}});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
@@ -284,6 +305,28 @@ TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
   EXPECT_EQ(RunCli({{"inspect"}, "", {}}).status, 2);
 }
 
+#ifdef _WIN32
+// The Windows clipboard keeps what a run of the tool put there after it has ended.
+TEST_F(CliTest, ClipboardLoadedByOneRunIsSavedByTheNext) {
+  // Wine ends a desktop, clipboard content and all, once no process is on it; Windows keeps the
+  // user's desktop for the session. This process stays on it, as the user's shell would.
+  ASSERT_NE(GetDesktopWindow(), nullptr);
+  const std::string loaded = (directory_ / "loaded.cl9").string();
+  const std::string saved = (directory_ / "saved.cl9").string();
+  WriteFile(loaded, kClipboardFile);
+  ASSERT_EQ(RunCli({{"load-clipboard", loaded}, "", {}}).err, "");
+  ASSERT_EQ(RunCli({{"save-clipboard", saved}, "", {}}).err, "");
+  const CliResult listed = RunCli({{"inspect", saved}, "", {}});
+  EXPECT_THAT(listed.out, HasSubstr("CF_UNICODETEXT, 8 bytes: \"abc\"\n"));
+  EXPECT_THAT(listed.out, HasSubstr("\"HTML Format\", 11 bytes: \"<b>\\\"x\\\"</b>\\n\"\n"));
+  EXPECT_THAT(listed.out, HasSubstr("\"K\xC3\xA4se\", 1 byte\n"));
+
+  const CliResult cleared = RunCli({{"clear-clipboard"}, "", {}});
+  EXPECT_EQ(cleared.status, 0) << cleared.err;
+  ASSERT_EQ(RunCli({{"save-clipboard", saved}, "", {}}).err, "");
+  EXPECT_THAT(RunCli({{"inspect", saved}, "", {}}).out, HasSubstr(": 0 entries\n"));
+}
+#else
 // The tool runs here without DISPLAY; built without the window it has no clipboard at all.
 TEST_F(CliTest, ClipboardCommandsNeedTheX11Display) {
   const char* const expected = TEXTMANTLE_CLI_HAS_CLIPBOARD
@@ -291,10 +334,10 @@ TEST_F(CliTest, ClipboardCommandsNeedTheX11Display) {
                                    : "the clipboard commands are not available";
   const std::string file = (directory_ / "clipboard.cl9").string();
   for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"save-clipboard", file},
-                                             {"load-clipboard", file},
-                                             {"load-clipboard", "--foreground", file},
-                                             {"clear-clipboard"}}) {
+       std::vector<std::vector<std::string> >{{"save-clipboard", file},
+                                              {"load-clipboard", file},
+                                              {"load-clipboard", "--foreground", file},
+                                              {"clear-clipboard"}}) {
     SCOPED_TRACE(arguments.front());
     const CliResult result = RunCli({arguments, "", {}});
     EXPECT_EQ(result.status, 1);
@@ -303,6 +346,7 @@ TEST_F(CliTest, ClipboardCommandsNeedTheX11Display) {
   }
   EXPECT_FALSE(std::filesystem::exists(file));
 }
+#endif
 
 TEST_F(CliTest, KeyOnTheCommandLineIsNotEchoedInTheError) {
   const CliResult result = RunCli({{"encrypt", "--key=hunter2"}, "x", {}});
@@ -310,6 +354,7 @@ TEST_F(CliTest, KeyOnTheCommandLineIsNotEchoedInTheError) {
 }
 
 TEST_F(CliTest, PromptsWithoutEchoAndConfirmsTheKeyWhenEncrypting) {
+  if (!kTerminalAvailable) GTEST_SKIP() << kNoTerminal;
   std::string terminal;
   const CliResult encrypted =
       RunCliWithTerminal({{"encrypt"}, "typed text", {}}, {kKey, kKey}, terminal);
@@ -328,6 +373,7 @@ TEST_F(CliTest, PromptsWithoutEchoAndConfirmsTheKeyWhenEncrypting) {
 }
 
 TEST_F(CliTest, MismatchedConfirmationFails) {
+  if (!kTerminalAvailable) GTEST_SKIP() << kNoTerminal;
   std::string terminal;
   const CliResult result =
       RunCliWithTerminal({{"encrypt"}, "text", {}}, {kKey, "something else"}, terminal);
@@ -336,6 +382,7 @@ TEST_F(CliTest, MismatchedConfirmationFails) {
   EXPECT_EQ(result.out, "");
 }
 
+#ifndef _WIN32
 TEST_F(CliTest, KeyIsNeverInTheProcessList) {
   // The tool waits on standard input while ps looks at every process's arguments.
   int input[2];
@@ -368,6 +415,7 @@ TEST_F(CliTest, KeyIsNeverInTheProcessList) {
   EXPECT_THAT(processes, HasSubstr("textmantle-cli encrypt --key-file"));
   EXPECT_THAT(processes, Not(HasSubstr(kKey)));
 }
+#endif
 
 }  // namespace
 }  // namespace textmantle::testing

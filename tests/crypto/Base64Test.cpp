@@ -4,8 +4,8 @@
 #include <string>
 
 #include "crypto/Base64.h"
+#include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
-#include "tests/support/OpenSslReference.h"
 
 namespace textmantle {
 namespace {
@@ -60,7 +60,7 @@ TEST(Base64Test, DecodesWhateverItIsGiven) {
   }
 }
 
-TEST(Base64Test, EncodeMatchesOpenSslAndRoundTrips) {
+TEST(Base64Test, EncodeMatchesReferenceAndRoundTrips) {
   std::mt19937 random(41);
   for (std::size_t size = 0; size <= 300; ++size) {
     const Bytes data = reference::RandomBytes(random, size);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "crypto/Rijndael.h"
+#include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
-#include "tests/support/OpenSslReference.h"
 
 namespace textmantle {
 namespace {
@@ -63,7 +63,7 @@ struct ModeCase {
   std::string_view name;
   TCipherMode mode;
   AesMode reference;
-  // CBC agrees with OpenSSL only on whole blocks; the others on any length.
+  // CBC agrees with the reference only on whole blocks; the others on any length.
   bool wholeBlocksOnly;
 };
 
@@ -82,7 +82,7 @@ class BlockCipherModeTest : public ::testing::TestWithParam<ModeCase> {
   }
 };
 
-TEST_P(BlockCipherModeTest, MatchesOpenSslInBothDirections) {
+TEST_P(BlockCipherModeTest, MatchesReferenceInBothDirections) {
   const ModeCase& mode = GetParam();
   for (const std::uint32_t bits : kKeyBits) {
     for (int trial = 0; trial < 25; ++trial) {
@@ -358,7 +358,7 @@ TEST(CtrTest, AllOnesCounterWrapsToZero) {
   EXPECT_EQ(ChainVector(cipher), Bytes(16, 0));
 }
 
-TEST(CtrTest, CarriesAcrossBytesLikeOpenSsl) {
+TEST(CtrTest, CarriesAcrossBytesLikeReference) {
   std::mt19937 random(16);
   const Bytes key = reference::RandomBytes(random, 24);
   const Bytes plain = reference::RandomBytes(random, 16 * 4 + 3);

@@ -11,8 +11,8 @@
 #include "crypto/CipherBase.h"
 #include "crypto/Rijndael.h"
 #include "crypto/Sha1.h"
+#include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
-#include "tests/support/OpenSslReference.h"
 
 namespace textmantle {
 namespace {

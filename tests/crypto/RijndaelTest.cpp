@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "crypto/Rijndael.h"
+#include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
-#include "tests/support/OpenSslReference.h"
 
 namespace textmantle {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "crypto/Sha1.h"
+#include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
-#include "tests/support/OpenSslReference.h"
 
 namespace textmantle {
 namespace {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every length across the padding boundaries: 55 bytes still fit the length in one block,
 // 56 to 63 need a second one.
-TEST(Sha1Test, EveryLengthUpToThreeBlocksMatchesOpenSsl) {
+TEST(Sha1Test, EveryLengthUpToThreeBlocksMatchesReference) {
   std::mt19937 random(31);
   const Bytes message = reference::RandomBytes(random, 200);
   for (std::size_t size = 0; size <= message.size(); ++size) {
@@ -89,7 +89,7 @@ TEST(Sha1Test, TwoPiecesAtEveryOffsetNearABlockBoundary) {
   }
 }
 
-TEST(Sha1Test, RandomPiecesIncludingEmptyOnesMatchOpenSsl) {
+TEST(Sha1Test, RandomPiecesIncludingEmptyOnesMatchReference) {
   std::mt19937 random(33);
   for (int trial = 0; trial < 100; ++trial) {
     const Bytes message =

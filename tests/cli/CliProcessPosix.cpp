@@ -1,5 +1,3 @@
-#include "CliProcess.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
+
+#include "CliProcess.h"
 
 namespace textmantle::testing {
 namespace {

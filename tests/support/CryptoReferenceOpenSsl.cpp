@@ -1,9 +1,9 @@
-#include "tests/support/OpenSslReference.h"
-
 #include <openssl/evp.h>
 
 #include <memory>
 #include <stdexcept>
+
+#include "tests/support/CryptoReference.h"
 
 namespace textmantle::reference {
 namespace {
@@ -61,11 +61,6 @@ Bytes Aes(AesMode mode, Direction direction, std::span<const std::uint8_t> key,
   return out;
 }
 
-Bytes AesBlock(std::span<const std::uint8_t> key, std::span<const std::uint8_t> block) {
-  if (block.size() != 16) throw std::invalid_argument("A block is 16 bytes");
-  return Aes(AesMode::kEcb, Direction::kEncrypt, key, {}, block);
-}
-
 Bytes Sha1(std::span<const std::uint8_t> data) {
   Bytes digest(EVP_MAX_MD_SIZE);
   unsigned size = 0;
@@ -75,28 +70,12 @@ Bytes Sha1(std::span<const std::uint8_t> data) {
   return digest;
 }
 
-Bytes Sha1(std::string_view text) {
-  return Sha1(Span(text));
-}
-
 std::string Base64(std::span<const std::uint8_t> data) {
   std::string text(4 * ((data.size() + 2) / 3) + 1, '\0');
   const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(),
                                    static_cast<int>(data.size()));
   text.resize(static_cast<std::size_t>(size));
   return text;
-}
-
-Bytes RandomBytes(std::mt19937& random, std::size_t size) {
-  std::uniform_int_distribution<int> byte(0, 255);
-  Bytes bytes(size);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(random));
-  return bytes;
-}
-
-std::string RandomText(std::mt19937& random, std::size_t size) {
-  const Bytes bytes = RandomBytes(random, size);
-  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace textmantle::reference

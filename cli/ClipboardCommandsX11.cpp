@@ -1,5 +1,3 @@
-#include "cli/ClipboardCommands.h"
-
 #include <xcb/xcb.h>
 
 #include <QClipboard>
@@ -8,7 +6,9 @@
 #include <stdexcept>
 
 #include "cli/BackgroundServer.h"
+#include "cli/ClipboardCommands.h"
 #include "clipboard/myclipboard.h"
+#include "platform/PathText.h"
 #include "platform/x11/X11Platform.h"
 
 namespace textmantle::cli {
@@ -59,13 +59,13 @@ int RunClipboardCommand(const Options& options, int& argc, char** argv) {
 
   const auto load = [&](const ReadySignal& ready) {
     ClipboardSession session(argc, argv);
-    session.Clipboard().LoadClipboardFile(options.file);
+    session.Clipboard().LoadClipboardFile(PathFromUtf8(options.file));
     ready();
     session.ServeUntilTaken();
   };
   switch (options.command) {
     case Command::kSaveClipboard:
-      ClipboardSession(argc, argv).Clipboard().SaveClipboardFile(options.file);
+      ClipboardSession(argc, argv).Clipboard().SaveClipboardFile(PathFromUtf8(options.file));
       return 0;
     case Command::kClearClipboard:
       ClipboardSession(argc, argv).Clipboard().ClearClipboard();

@@ -1,7 +1,8 @@
 #pragma once
 
-// OpenSSL as the independent oracle for the cipher library: every expected value that is not
-// a published vector comes from here.
+// An independent oracle for the cipher library: every expected value that is not a published
+// vector comes from here. OpenSSL's libcrypto on Linux; on Windows the system's CNG (bcrypt) and
+// CryptoAPI's Base64, with the modes CNG lacks built on its AES block.
 
 #include <cstddef>
 #include <cstdint>

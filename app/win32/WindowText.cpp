@@ -1,0 +1,16 @@
+#include "app/win32/WindowText.h"
+
+namespace textmantle {
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring WideOfAscii(std::string_view text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+}  // namespace textmantle

@@ -1,0 +1,36 @@
+#pragma once
+
+// The user's terminal (the console on Windows) and environment, as the key sources need them.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace textmantle::cli {
+
+class Terminal {
+ public:
+  // Null when the process has no terminal to ask on.
+  static std::unique_ptr<Terminal> Open();
+
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  ~Terminal();
+
+  enum class Answer { kLine, kNoLine, kTooLong };
+
+  // Shows the prompt and reads one line without echo, as UTF-8 and without its line break.
+  Answer ReadHidden(std::string_view prompt, std::string& line, std::size_t maxBytes);
+
+ private:
+  struct Device;
+  explicit Terminal(std::unique_ptr<Device> device);
+
+  std::unique_ptr<Device> device_;
+};
+
+// The variable's value as UTF-8; false when it is not set or empty.
+bool ReadEnvironment(const char* name, std::string& value);
+
+}  // namespace textmantle::cli

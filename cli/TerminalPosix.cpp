@@ -1,0 +1,98 @@
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "cli/Terminal.h"
+
+namespace textmantle::cli {
+namespace {
+
+// The terminal's settings from before echo was turned off, for a signal to restore them.
+int g_terminal = -1;
+termios g_savedTerminal;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void RestoreTerminalAndRaise(int signal) {
+  tcsetattr(g_terminal, TCSAFLUSH, &g_savedTerminal);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Turns echo off for its lifetime; the typed line feed is still shown.
+class EchoOff {
+ public:
+  explicit EchoOff(int fd) {
+    termios settings;
+    if (tcgetattr(fd, &settings) != 0) return;  // not a terminal: nothing to hide
+    g_terminal = fd;
+    g_savedTerminal = settings;
+    for (const int signal : kSignals) std::signal(signal, RestoreTerminalAndRaise);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    settings.c_lflag |= ECHONL;
+    tcsetattr(fd, TCSAFLUSH, &settings);
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+  ~EchoOff() {
+    if (g_terminal < 0) return;
+    tcsetattr(g_terminal, TCSAFLUSH, &g_savedTerminal);
+    for (const int signal : kSignals) std::signal(signal, SIG_DFL);
+    g_terminal = -1;
+  }
+};
+
+void Write(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+struct Terminal::Device {
+  int fd;
+};
+
+std::unique_ptr<Terminal> Terminal::Open() {
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<Terminal>(new Terminal(std::make_unique<Device>(Device{fd})));
+}
+
+Terminal::Terminal(std::unique_ptr<Device> device) : device_(std::move(device)) {}
+
+Terminal::~Terminal() {
+  close(device_->fd);
+}
+
+Terminal::Answer Terminal::ReadHidden(std::string_view prompt, std::string& line,
+                                      std::size_t maxBytes) {
+  const int fd = device_->fd;
+  const EchoOff echoOff(fd);  // before the prompt, so no answer can come while echo is on
+  Write(fd, prompt);
+  line.clear();
+  char c = 0;
+  while (read(fd, &c, 1) == 1) {
+    if (c == '\n') {
+      if (line.ends_with('\r')) line.pop_back();
+      return Answer::kLine;
+    }
+    if (line.size() == maxBytes) return Answer::kTooLong;
+    line.push_back(c);
+  }
+  return Answer::kNoLine;
+}
+
+bool ReadEnvironment(const char* name, std::string& value) {
+  const char* variable = std::getenv(name);
+  if (!variable || !*variable) return false;
+  value.assign(variable);
+  return true;
+}
+
+}  // namespace textmantle::cli
