@@ -54,6 +54,10 @@ WindowHandle Win32WindowService::GetForegroundWindow() {
 
 bool Win32WindowService::SetForegroundWindow(WindowHandle window) {
   if (!IsWindow(window)) return false;
+  // Raising the window that is already in front would only stir the focus: under Wine a focus
+  // change resets the keys held down to what the X server knows, dropping a synthesized Ctrl
+  // in the middle of a paste.
+  if (HwndOf(window) == ::GetForegroundWindow()) return true;
   // The system gives the foreground only to a thread that shares the input state of the
   // present foreground window's thread; a program in the background must join it first.
   const DWORD foregroundThread = GetWindowThreadProcessId(::GetForegroundWindow(), nullptr);
