@@ -11,7 +11,9 @@ TEXTMANTLE_PACKAGES=(
   libxcb1-dev openbox xclip
   libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils xkb-data xdotool
   mousepad featherpad dbus-daemon dbus-x11 x11-utils x11-xserver-utils python3
-  g++-mingw-w64-x86-64-posix googletest wine wine64 msitools wixl nsis
+  # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which
+  # Wine only recommends.
+  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl
 )
 
 # Installs the packages that are missing; silent when none is.
