@@ -5,6 +5,7 @@
 
 #include "app/EditorWindow.h"
 #include "app/Envelope.h"
+#include "app/FileNameText.h"
 #include "app/IniFile.h"
 #include "app/Keystrokes.h"
 #include "app/TForm1Layout.h"
@@ -26,14 +27,6 @@ constexpr std::int32_t kClearAfterDelay = 1500;
 
 std::string SlotKey(int slot) {
   return "HKey" + std::to_string(slot);
-}
-
-// A file name as typed, without enclosing quotation marks.
-std::u16string Unquoted(std::u16string text) {
-  if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"') {
-    text = text.substr(1, text.size() - 2);
-  }
-  return text;
 }
 
 }  // namespace

@@ -6,26 +6,13 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "app/FileNameText.h"
 #include "app/qt/Resources.h"
 
 namespace textmantle {
 namespace {
 
 const QString kBrowse = QStringLiteral("Browse");
-const QChar kQuote = u'"';
-
-QString Unquoted(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.size() >= 2 && trimmed.startsWith(kQuote) && trimmed.endsWith(kQuote)) {
-    return trimmed.mid(1, trimmed.size() - 2);
-  }
-  return trimmed;
-}
-
-// A name with a space is quoted so that it stays one word where the text is used as a command.
-QString QuotedIfSpaced(const QString& fileName) {
-  return fileName.contains(u' ') ? kQuote + fileName + kQuote : fileName;
-}
 
 }  // namespace
 
@@ -49,13 +36,13 @@ void FileNameEdit::Browse() {
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
-  const QString current = Unquoted(text());
+  const QString current = QString::fromStdU16String(Unquoted(text().trimmed().toStdU16String()));
   if (!current.isEmpty()) dialog.selectFile(current);
 
   while (dialog.exec() == QDialog::Accepted) {
     const QString chosen = dialog.selectedFiles().value(0);
     if (MayUse(chosen)) {
-      setText(QuotedIfSpaced(chosen));
+      setText(QString::fromStdU16String(QuotedIfSpaced(chosen.toStdU16String())));
       return;
     }
   }

@@ -6,26 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/FileNameText.h"
 #include "app/win32/ChildWindow.h"
 #include "app/win32/WindowText.h"
+#include "platform/win32/WideText.h"
 
 namespace textmantle {
 namespace {
 
 // Room for the longest path the dialog can return.
 constexpr std::size_t kPathRoom = 32768;
-
-std::wstring Unquoted(std::wstring text) {
-  if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') {
-    text = text.substr(1, text.size() - 2);
-  }
-  return text;
-}
-
-// A name with a space is quoted so that it stays one word where the text is used as a command.
-std::wstring QuotedIfSpaced(const std::wstring& fileName) {
-  return fileName.find(L' ') != std::wstring::npos ? L'"' + fileName + L'"' : fileName;
-}
 
 // The dialog's filter: the pairs separated by NULs instead of bars, ending in two NULs.
 std::wstring DialogFilter(std::wstring filter) {
@@ -50,7 +40,7 @@ FileNameField::FileNameField(HWND parent, int editId, int buttonId, const RECT& 
 
 void FileNameField::Browse() {
   std::vector<wchar_t> path(kPathRoom, L'\0');
-  const std::wstring current = Unquoted(WindowText(edit_));
+  const std::wstring current = WideOf(Unquoted(Utf16Of(WindowText(edit_))));
   if (current.size() < path.size()) std::copy(current.begin(), current.end(), path.begin());
   const std::wstring filter = DialogFilter(options_.filter);
 
@@ -66,7 +56,9 @@ void FileNameField::Browse() {
   // The program's working folder stays where it was.
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                  (options_.confirmNewFile ? OFN_CREATEPROMPT : 0);
-  if (GetOpenFileNameW(&dialog)) SetWindowTextW(edit_, QuotedIfSpaced(path.data()).c_str());
+  if (GetOpenFileNameW(&dialog)) {
+    SetWindowTextW(edit_, WideOf(QuotedIfSpaced(Utf16Of(path.data()))).c_str());
+  }
 }
 
 }  // namespace textmantle
