@@ -5,7 +5,7 @@
 
 #include "app/RtfReader.h"
 #include "app/RtfWriter.h"
-#include "platform/EightBitText.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 namespace {

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
-#include "platform/NameTables.h"
-#include "platform/PathText.h"
+#include "text/AsciiCase.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {

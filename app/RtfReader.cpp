@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Utf.h"
+#include "text/CodePage.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 namespace {

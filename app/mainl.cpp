@@ -4,17 +4,17 @@
 #include <exception>
 
 #include "app/EditorWindow.h"
-#include "app/Envelope.h"
 #include "app/FileNameText.h"
 #include "app/IniFile.h"
 #include "app/Keystrokes.h"
 #include "app/TForm1Layout.h"
 #include "app/WaitPumping.h"
+#include "crypto/Envelope.h"
 #include "crypto/SecureWipe.h"
 #include "platform/ClipboardBlocks.h"
-#include "platform/EightBitText.h"
-#include "platform/PathText.h"
-#include "platform/Utf.h"
+#include "text/EightBitText.h"
+#include "text/PathText.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/Envelope.h"
 #include "bench/BenchSupport.h"
+#include "crypto/Envelope.h"
 
 namespace textmantle::bench {
 namespace {

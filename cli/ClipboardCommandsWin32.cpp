@@ -3,8 +3,8 @@
 
 #include "cli/ClipboardCommands.h"
 #include "clipboard/myclipboard.h"
-#include "platform/PathText.h"
 #include "platform/win32/Win32Platform.h"
+#include "text/PathText.h"
 
 namespace textmantle::cli {
 

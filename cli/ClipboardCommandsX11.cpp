@@ -8,8 +8,8 @@
 #include "cli/BackgroundServer.h"
 #include "cli/ClipboardCommands.h"
 #include "clipboard/myclipboard.h"
-#include "platform/PathText.h"
 #include "platform/x11/X11Platform.h"
+#include "text/PathText.h"
 
 namespace textmantle::cli {
 namespace {

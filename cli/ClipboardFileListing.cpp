@@ -11,11 +11,11 @@
 #include "clipboard/ClipboardFile.h"
 #include "clipboard/FileBytes.h"
 #include "platform/ClipboardBlocks.h"
-#include "platform/CodePage.h"
-#include "platform/EightBitText.h"
-#include "platform/PathText.h"
 #include "platform/SystemTypes.h"
-#include "platform/Utf.h"
+#include "text/CodePage.h"
+#include "text/EightBitText.h"
+#include "text/PathText.h"
+#include "text/Utf.h"
 
 namespace textmantle::cli {
 namespace {

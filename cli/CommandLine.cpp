@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 namespace textmantle::cli {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/Terminal.h"
-#include "platform/PathText.h"
+#include "text/PathText.h"
 
 namespace textmantle::cli {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cli/Terminal.h"
 #include "crypto/SecureWipe.h"
-#include "platform/Utf.h"
+#include "text/Utf.h"
 
 namespace textmantle::cli {
 namespace {

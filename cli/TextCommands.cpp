@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/Envelope.h"
 #include "cli/KeySource.h"
+#include "crypto/Envelope.h"
 #include "crypto/Rijndael.h"
 #include "crypto/Sha1.h"
-#include "platform/CodePage.h"
-#include "platform/EightBitText.h"
-#include "platform/Utf.h"
+#include "text/CodePage.h"
+#include "text/EightBitText.h"
+#include "text/Utf.h"
 
 namespace textmantle::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/Tool.h"
-#include "platform/Utf.h"
+#include "text/Utf.h"
 
 int wmain(int argc, wchar_t** argv) {
   // Texts pass through unchanged: no line break translation, no end at a Ctrl+Z byte.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "clipboard/ClipboardFileValues.h"
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

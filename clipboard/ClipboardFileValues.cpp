@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/ByteSpan.h"
-#include "platform/EightBitText.h"
-#include "platform/Utf.h"
+#include "text/ByteSpan.h"
+#include "text/EightBitText.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

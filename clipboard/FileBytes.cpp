@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/PathText.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "platform/ClipboardBlocks.h"
 #include "clipboard/FileBytes.h"
 #include "platform/AtomicFile.h"
-#include "platform/EightBitText.h"
+#include "platform/ClipboardBlocks.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 

@@ -11,6 +11,16 @@ function(textmantle_set_compile_options target)
   endif()
 endfunction()
 
+# A library of one layer of the core: its folder's sources, included from the top of the tree,
+# linked to the layers beneath it.
+function(textmantle_add_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "SOURCES;LINKS")
+  add_library(${name} STATIC ${layer_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${layer_LINKS})
+  textmantle_set_compile_options(${name})
+endfunction()
+
 if(TEXTMANTLE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

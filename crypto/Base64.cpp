@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/ByteSpan.h"
+#include "text/ByteSpan.h"
 
 namespace textmantle {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "crypto/Base64.h"
-#include "platform/ByteSpan.h"
 #include "crypto/SecureWipe.h"
+#include "text/ByteSpan.h"
 
 namespace textmantle {
 

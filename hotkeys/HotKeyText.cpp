@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/EightBitText.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CodePage.h"
 #include "platform/KeyboardService.h"
 #include "platform/Platform.h"
 #include "platform/SystemTypes.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

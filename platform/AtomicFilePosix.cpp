@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/AtomicFileSystem.h"
-#include "platform/PathText.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {

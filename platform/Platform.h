@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/ClipboardService.h"
-#include "platform/CodePage.h"
 #include "platform/EventLoop.h"
 #include "platform/HotKeyService.h"
 #include "platform/KeyboardService.h"
 #include "platform/ProcessService.h"
 #include "platform/WindowService.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

@@ -12,8 +12,8 @@
 #include "app/win32/ResourceIds.h"
 #include "app/win32/WindowText.h"
 #include "crypto/SecureWipe.h"
-#include "platform/Utf.h"
 #include "platform/win32/WideText.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

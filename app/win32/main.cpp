@@ -11,9 +11,9 @@
 #include "app/win32/MainWindow.h"
 #include "app/win32/WindowText.h"
 #include "platform/ProgramFiles.h"
-#include "platform/Utf.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Platform.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ClipboardBlocks.h"
-#include "platform/EightBitText.h"
 #include "platform/sim/SimDesktopState.h"
+#include "text/EightBitText.h"
 
 namespace textmantle::sim {
 

@@ -48,7 +48,7 @@ struct SimHotKeyRegistration {
 
 struct SimOptions {
   // Layouts the user has loaded, by name ("00000409", "00000407"); the first is active. A
-  // name without a table in platform/KeyTables.h makes the constructor throw
+  // name without a table in platform/layouts/KeyTables.h makes the constructor throw
   // std::invalid_argument.
   std::vector<std::string> loadedLayouts = {"00000409"};
   unsigned legacyCodePage = 1252;

@@ -20,12 +20,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/KeyTables.h"
-#include "platform/NameTables.h"
 #include "platform/Platform.h"
 #include "platform/SystemTypes.h"
+#include "platform/layouts/KeyTables.h"
+#include "platform/layouts/NameTables.h"
 #include "platform/sim/SimDesktop.h"
+#include "text/CodePage.h"
 
 namespace textmantle::sim {
 

@@ -1,13 +1,13 @@
-// Keyboard layouts and key names from the tables of platform/KeyTables.h, synthesized and
+// Keyboard layouts and key names from the tables of platform/layouts/KeyTables.h, synthesized and
 // typed key events, the key state and the delivery of input.
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/EightBitText.h"
-#include "platform/KeyTables.h"
-#include "platform/Utf.h"
+#include "platform/layouts/KeyTables.h"
 #include "platform/sim/SimDesktopState.h"
+#include "text/EightBitText.h"
+#include "text/Utf.h"
 
 namespace textmantle::sim {
 

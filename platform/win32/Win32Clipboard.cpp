@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/EightBitText.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "platform/ClipboardService.h"
-#include "platform/CodePage.h"
 #include "platform/win32/Win32HiddenWindows.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

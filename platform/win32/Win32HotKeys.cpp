@@ -1,8 +1,8 @@
 #include "platform/win32/Win32HotKeys.h"
 
-#include "platform/EightBitText.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
-#include "platform/CodePage.h"
 #include "platform/HotKeyService.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/EightBitText.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/win32/Win32Processes.h"
 
-#include "platform/Utf.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "platform/ClipboardBlocks.h"
-#include "platform/EightBitText.h"
-#include "platform/Utf.h"
 #include "platform/x11/X11ClipboardFormats.h"
+#include "text/AsciiCase.h"
+#include "text/EightBitText.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

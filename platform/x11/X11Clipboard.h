@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "platform/ClipboardService.h"
-#include "platform/CodePage.h"
-#include "platform/NameTables.h"
 #include "platform/WindowService.h"
+#include "platform/layouts/NameTables.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/NameTables.h"
+#include "text/AsciiCase.h"
 
 namespace textmantle {
 namespace {

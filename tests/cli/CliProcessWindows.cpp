@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "CliProcess.h"
-#include "platform/Utf.h"
+#include "text/Utf.h"
 
 namespace textmantle::testing {
 namespace {

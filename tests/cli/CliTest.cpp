@@ -12,8 +12,8 @@
 #include <fstream>
 
 #include "CliProcess.h"
-#include "app/Envelope.h"
-#include "platform/PathText.h"
+#include "crypto/Envelope.h"
+#include "text/PathText.h"
 
 namespace textmantle::testing {
 namespace {

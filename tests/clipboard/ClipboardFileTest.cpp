@@ -6,8 +6,8 @@
 
 #include "clipboard/ClipboardFile.h"
 #include "clipboard/ClipboardFileValues.h"
-#include "platform/CodePage.h"
 #include "tests/support/Hex.h"
+#include "text/CodePage.h"
 
 namespace textmantle::testing {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "app/Envelope.h"
-#include "platform/Utf.h"
+#include "crypto/Envelope.h"
 #include "tests/form/FormFixture.h"
+#include "text/Utf.h"
 
 namespace textmantle::testing {
 namespace {

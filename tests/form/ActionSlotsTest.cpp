@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 
-#include "app/Envelope.h"
-#include "platform/Utf.h"
+#include "crypto/Envelope.h"
 #include "tests/form/FormFixture.h"
+#include "text/Utf.h"
 
 namespace textmantle::testing {
 namespace {

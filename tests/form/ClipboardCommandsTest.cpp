@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
-#include "platform/Utf.h"
 #include "tests/form/FormFixture.h"
+#include "text/Utf.h"
 
 namespace textmantle::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/Envelope.h"
+#include "crypto/Envelope.h"
 #include "tests/form/FormFixture.h"
 
 namespace textmantle::testing {

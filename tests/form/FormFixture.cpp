@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/Utf.h"
+#include "text/Utf.h"
 
 namespace textmantle::sim {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
-#include "platform/Utf.h"
 #include "tests/form/FormFixture.h"
+#include "text/Utf.h"
 
 namespace textmantle::testing {
 namespace {

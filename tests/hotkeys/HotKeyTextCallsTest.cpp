@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hotkeys/HotKeyText.h"
-#include "platform/CodePage.h"
-#include "platform/KeyTables.h"
+#include "platform/layouts/KeyTables.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 namespace {

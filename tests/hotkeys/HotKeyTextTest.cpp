@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "hotkeys/HotKeyText.h"
-#include "platform/CodePage.h"
-#include "platform/EightBitText.h"
-#include "platform/Utf.h"
 #include "platform/sim/SimDesktop.h"
+#include "text/CodePage.h"
+#include "text/EightBitText.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

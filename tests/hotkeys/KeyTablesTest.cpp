@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "platform/KeyTables.h"
-#include "platform/Utf.h"
+#include "platform/layouts/KeyTables.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

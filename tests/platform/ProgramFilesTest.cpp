@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/PathText.h"
 #include "platform/ProgramFiles.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {

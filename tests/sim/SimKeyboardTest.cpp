@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SimTestSupport.h"
-#include "platform/KeyTables.h"
+#include "platform/layouts/KeyTables.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace textmantle::sim {

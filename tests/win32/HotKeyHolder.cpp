@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "hotkeys/HotKeyText.h"
-#include "platform/Utf.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Platform.h"
+#include "text/Utf.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/ClipboardBlocks.h"
-#include "platform/Utf.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Platform.h"
 #include "tests/win32/Win32ChildProcess.h"
 #include "tests/win32/Win32TestSupport.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/ClipboardBlocks.h"
-#include "platform/Utf.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Platform.h"
 #include "tests/win32/Win32TestSupport.h"
+#include "text/Utf.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/ClipboardBlocks.h"
-#include "platform/Utf.h"
 #include "platform/x11/X11Platform.h"
 #include "tests/x11/ChildProcess.h"
 #include "tests/x11/RefusingClipboardOwner.h"
 #include "tests/x11/X11TestSupport.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/CodePage.h"
 #include "platform/x11/keyboard/X11Input.h"
 #include "tests/x11input/X11TestDesktop.h"
+#include "text/CodePage.h"
 
 namespace textmantle::test {
 

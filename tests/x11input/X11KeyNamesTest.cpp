@@ -4,7 +4,7 @@
 #include <string>
 
 #include "hotkeys/HotKeyText.h"
-#include "platform/KeyTables.h"
+#include "platform/layouts/KeyTables.h"
 #include "tests/x11input/X11InputFixture.h"
 
 namespace textmantle::test {

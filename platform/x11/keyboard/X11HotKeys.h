@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/HotKeyService.h"
-#include "platform/NameTables.h"
 #include "platform/WindowService.h"
+#include "platform/layouts/NameTables.h"
 #include "platform/x11/keyboard/X11Keymap.h"
 
 namespace textmantle {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/CodePage.h"
 #include "platform/HotKeyService.h"
 #include "platform/KeyboardService.h"
 #include "platform/WindowService.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/EightBitText.h"
-#include "platform/Utf.h"
+#include "text/EightBitText.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/KeyTables.h"
 #include "platform/SystemTypes.h"
+#include "platform/layouts/KeyTables.h"
 #include "platform/x11/keyboard/X11Keymap.h"
+#include "text/CodePage.h"
 
 namespace textmantle {
 

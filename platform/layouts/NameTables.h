@@ -13,8 +13,6 @@
 
 namespace textmantle {
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 // Global atoms with reference counts; ids from 0xC000 up.
 class AtomTable {
  public:

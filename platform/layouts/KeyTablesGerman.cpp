@@ -1,6 +1,6 @@
 // The German layout, "00000407".
 
-#include "platform/KeyTables.h"
+#include "platform/layouts/KeyTables.h"
 
 namespace textmantle {
 

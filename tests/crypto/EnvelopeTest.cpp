@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Envelope.h"
+#include "crypto/Envelope.h"
 #include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
 

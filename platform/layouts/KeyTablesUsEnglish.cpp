@@ -1,6 +1,6 @@
 // The US English layout, "00000409".
 
-#include "platform/KeyTables.h"
+#include "platform/layouts/KeyTables.h"
 
 namespace textmantle {
 

@@ -1,10 +1,10 @@
-#include "platform/EightBitText.h"
+#include "text/EightBitText.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-#include "platform/Utf.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HexString.h"
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>

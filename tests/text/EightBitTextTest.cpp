@@ -4,7 +4,7 @@
 #include <string>
 
 #include "HexString.h"
-#include "platform/EightBitText.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 namespace {

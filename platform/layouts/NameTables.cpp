@@ -1,14 +1,10 @@
-#include "platform/NameTables.h"
+#include "platform/layouts/NameTables.h"
 
 #include <algorithm>
 
-namespace textmantle {
+#include "text/AsciiCase.h"
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
+namespace textmantle {
 
 Atom AtomTable::Add(std::string_view name) {
   if (name.empty() || name.size() > kMaximumNameLength) return 0;

@@ -1,4 +1,4 @@
-#include "platform/PathText.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 

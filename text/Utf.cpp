@@ -1,4 +1,4 @@
-#include "platform/Utf.h"
+#include "text/Utf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/KeyTables.h"
+#include "platform/layouts/KeyTables.h"
 
 #include <algorithm>
 

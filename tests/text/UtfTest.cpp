@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HexString.h"
-#include "platform/Utf.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Envelope.h"
+#include "crypto/Envelope.h"
 
 #include <stdexcept>
 
