@@ -1,5 +1,3 @@
-#include <xcb/xcb.h>
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <memory>
@@ -7,20 +5,12 @@
 
 #include "cli/BackgroundServer.h"
 #include "cli/ClipboardCommands.h"
-#include "clipboard/myclipboard.h"
+#include "clipboard/ProgramClipboard.h"
 #include "platform/x11/X11Platform.h"
 #include "text/PathText.h"
 
 namespace textmantle::cli {
 namespace {
-
-// Without a display Qt would abort with a message about its plugins; say what is missing.
-bool X11DisplayReachable() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool reachable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reachable;
-}
 
 // Qt's application and the X11 desktop for one command, with the window's clipboard object.
 class ClipboardSession {
@@ -31,7 +21,7 @@ class ClipboardSession {
         shared_(*platform_),
         clipboard_(*platform_, shared_) {}
 
-  tMyClipboard& Clipboard() { return clipboard_; }
+  ProgramClipboard& Clipboard() { return clipboard_; }
 
   // X11 keeps no clipboard content of its own: its owner hands it to whoever asks, so the
   // session serves until another program takes the clipboard.
@@ -47,7 +37,7 @@ class ClipboardSession {
   QGuiApplication application_;
   std::unique_ptr<Platform> platform_;
   SharedClipboard shared_;
-  tMyClipboard clipboard_;
+  ProgramClipboard clipboard_;
 };
 
 }  // namespace

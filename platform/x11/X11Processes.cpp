@@ -8,6 +8,7 @@
 #include <array>
 
 #include "platform/x11/InstanceLockFile.h"
+#include "text/EnclosingQuotes.h"
 
 namespace textmantle {
 namespace {
@@ -21,13 +22,6 @@ constexpr std::array kTextEditors = {
     "gnome-text-editor", "gedit",   "kate", "kwrite", "mousepad", "xed", "pluma",
     "featherpad",        "l3afpad",
 };
-
-std::string_view WithoutEnclosingQuotes(std::string_view target) {
-  if (target.size() >= 2 && target.front() == '"' && target.back() == '"') {
-    return target.substr(1, target.size() - 2);
-  }
-  return target;
-}
 
 // Detached: the program lives on when Textmantle ends, and is never its child to reap.
 StartResult StartProgram(const QString& program) {

@@ -1,4 +1,4 @@
-#include "app/mainl.h"
+#include "app/MainWindowLogic.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,12 +7,12 @@
 #include "app/FileNameText.h"
 #include "app/IniFile.h"
 #include "app/Keystrokes.h"
-#include "app/TForm1Layout.h"
-#include "app/WaitPumping.h"
+#include "app/MainWindowLayout.h"
 #include "crypto/Envelope.h"
 #include "crypto/SecureWipe.h"
 #include "platform/ClipboardBlocks.h"
 #include "text/EightBitText.h"
+#include "text/EnclosingQuotes.h"
 #include "text/PathText.h"
 #include "text/Utf.h"
 
@@ -20,43 +20,44 @@ namespace textmantle {
 namespace {
 
 constexpr std::string_view kSection = "Mantle";
-constexpr std::uintptr_t kTimer1 = 1;
+constexpr std::uintptr_t kClearTimer = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
 
-std::string SlotKey(int slot) {
-  return "HKey" + std::to_string(slot);
+std::string SettingsKeyOf(Slot slot) {
+  return "HKey" + std::to_string(SlotNumber(slot));
 }
 
 }  // namespace
 
-TForm1::TForm1(Platform& platform, HotKeyModule& hotKeys, TForm1View& view, TForm1Paths paths)
+MainWindowLogic::MainWindowLogic(Platform& platform, HotKeyModule& hotKeyText, MainWindowView& view,
+                                 ProgramFiles paths)
     : platform_(platform),
-      hotKeys_(hotKeys),
+      hotKeyText_(hotKeyText),
       view_(view),
       paths_(std::move(paths)),
       window_(platform.Windows().CreateHiddenWindow(
           [this](WindowHandle window, const Message& message) {
             return WindowProcedure(window, message);
           })),
-      HKMan(platform),
-      ClipNote1(platform, window_),
+      hotKeys_(platform),
+      clipboardWatch_(platform, window_),
       sharedClipboard_(platform, window_) {
-  HKMan.OnHotKeyPressed = [this](std::uint32_t hotKey, std::uint16_t index) {
-    HKManHotKeyPressed(hotKey, index);
+  hotKeys_.OnHotKeyPressed = [this](std::uint32_t /*value*/, std::uint16_t registration) {
+    HotKeyPressed(registration);
   };
-  ClipNote1.OnClipboardChange = [this](TClipNote& sender) { ClipNote1ClipboardChange(sender); };
-  FormCreate();
+  clipboardWatch_.OnClipboardChange = [this](ClipboardWatch& /*watch*/) { ClipboardChanged(); };
+  Initialize();
 }
 
-TForm1::~TForm1() {
+MainWindowLogic::~MainWindowLogic() {
   // Destroying the window takes the notifier out of the clipboard viewer chain.
   platform_.Windows().DestroyWindow(window_);
 }
 
 template <class Handler>
-void TForm1::Guarded(Handler handler) {
+void MainWindowLogic::Guarded(Handler handler) {
   try {
     handler();
   } catch (const std::exception& error) {
@@ -64,17 +65,17 @@ void TForm1::Guarded(Handler handler) {
   }
 }
 
-std::u16string TForm1::TextOf(std::string_view eightBit) {
+std::u16string MainWindowLogic::TextOf(std::string_view eightBit) {
   return FromEightBit(eightBit, platform_.LegacyCodePage());
 }
 
-std::string TForm1::EightBitOf(std::u16string_view text) {
+std::string MainWindowLogic::EightBitOf(std::u16string_view text) {
   return ToEightBit(text, platform_.LegacyCodePage());
 }
 
-std::intptr_t TForm1::WindowProcedure(WindowHandle window, const Message& message) {
-  if (message.id == MessageId::kTimer && message.wParam == kTimer1) {
-    Guarded([this] { Timer1Timer(); });
+std::intptr_t MainWindowLogic::WindowProcedure(WindowHandle window, const Message& message) {
+  if (message.id == MessageId::kTimer && message.wParam == kClearTimer) {
+    Guarded([this] { ClearTimerFired(); });
     return 0;
   }
   if (message.id == MessageId::kTimer && message.wParam == kDisarmTimer) {
@@ -84,18 +85,18 @@ std::intptr_t TForm1::WindowProcedure(WindowHandle window, const Message& messag
   return platform_.Windows().DefWindowProc(window, message);
 }
 
-void TForm1::FormCreate() {
-  ClipAccess = std::make_unique<tMyClipboard>(platform_, sharedClipboard_, window_);
+void MainWindowLogic::Initialize() {
+  clipboard_ = std::make_unique<ProgramClipboard>(platform_, sharedClipboard_, window_);
   std::error_code error;
   if (!std::filesystem::exists(paths_.settings, error)) {
     // A missing help document gives no message.
     platform_.Processes().StartProgramOrDocument(PathToUtf8(paths_.helpDocument));
   }
   LoadSettings();
-  RtfFormat = platform_.Clipboard().RegisterClipboardFormat("Rich Text Format");
+  rtfFormat_ = platform_.Clipboard().RegisterClipboardFormat("Rich Text Format");
 }
 
-void TForm1::FormShow() {
+void MainWindowLogic::Shown() {
   // The work area's size is used as coordinates, so the window keeps its distance from the
   // corner of a work area that starts at the screen's origin.
   const Rect workArea = platform_.Windows().WorkArea();
@@ -103,34 +104,32 @@ void TForm1::FormShow() {
                    workArea.Height() - (view_.WindowHeight() + 50));
 }
 
-void TForm1::FormClose() {
+void MainWindowLogic::Closing() {
   Guarded([this] {
-    ClipAccess.reset();
-    platform_.Loop().KillTimer(window_, kTimer1);
+    clipboard_.reset();
+    platform_.Loop().KillTimer(window_, kClearTimer);
     platform_.Loop().KillTimer(window_, kDisarmTimer);
-    timer1Running_ = false;
+    clearPending_ = false;
     SaveSettings();
   });
-  HKMan.RemoveAllKeys();
+  hotKeys_.RemoveAllKeys();
 }
 
-void TForm1::LoadSettings() {
+void MainWindowLogic::LoadSettings() {
   const IniFile ini(paths_.settings);
   // The code page of 8-bit texts comes first: the other settings are read in it.
   if (const int number = ini.ReadInteger(kSection, "CodePage", 0);
       number > 0 && CodePage::IsSupported(static_cast<unsigned>(number))) {
     platform_.SetLegacyCodePage(static_cast<unsigned>(number));
   }
-  for (int slot = 1; slot <= kSlots; ++slot) {
+  for (const Slot slot : kSlots) {
     const std::string text =
-        ini.ReadString(kSection, SlotKey(slot), "CTRL+" + std::to_string(slot));
-    view_.SetHotKey(slot, hotKeys_.ParseHotKeyText(text, /*localized=*/true));
+        ini.ReadString(kSection, SettingsKeyOf(slot), "CTRL+" + std::to_string(SlotNumber(slot)));
+    view_.SetHotKey(slot, hotKeyText_.ParseHotKeyText(text, /*localized=*/true));
     const std::uint32_t combination = view_.HotKey(slot);
-    hotKeyIds_[slot - 1] = HKMan.AddKey(combination);
-    if (hotKeyIds_[slot - 1] == 0) {
-      view_.ShowWarning(TextOf(hotKeys_.HotKeyText(combination, true)) +
-                        u" couldn't be assigned to a hotkey.");
-    }
+    std::uint16_t& registration = registrations_[SlotNumber(slot) - 1];
+    registration = hotKeys_.AddKey(combination);
+    if (registration == 0) WarnNotAssigned(combination);
   }
   view_.SetEditName(
       TextOf(ini.ReadString(kSection, "TextEditor", platform_.Processes().DefaultTextEditor())));
@@ -140,11 +139,12 @@ void TForm1::LoadSettings() {
   view_.SetClipFileName(TextOf(ini.ReadString(kSection, "FileName", "")));
 }
 
-void TForm1::SaveSettings() {
+void MainWindowLogic::SaveSettings() {
   // All keys go into the file in one write, so a failure leaves the old file whole.
   IniFile ini(paths_.settings);
-  for (int slot = 1; slot <= kSlots; ++slot) {
-    ini.WriteString(kSection, SlotKey(slot), hotKeys_.HotKeyText(view_.HotKey(slot), true));
+  for (const Slot slot : kSlots) {
+    ini.WriteString(kSection, SettingsKeyOf(slot),
+                    hotKeyText_.HotKeyText(view_.HotKey(slot), true));
   }
   ini.WriteString(kSection, "TextEditor", EightBitOf(view_.EditName()));
   ini.WriteInteger(kSection, "LineLength", view_.LineValue());
@@ -152,96 +152,98 @@ void TForm1::SaveSettings() {
   ini.Save();
 }
 
-void TForm1::HotKeyChange(int slot) {
+void MainWindowLogic::HotKeyChanged(Slot slot) {
   Guarded([&] {
     const std::uint32_t value = view_.HotKey(slot);
-    std::uint16_t& id = hotKeyIds_[slot - 1];
+    std::uint16_t& registration = registrations_[SlotNumber(slot) - 1];
     // A slot whose registration failed has no registration to replace; it takes the new one.
-    id = id == 0 ? HKMan.AddKey(value) : HKMan.ReplaceKey(id, value);
-    if (id == 0) {
-      view_.ShowWarning(TextOf(hotKeys_.HotKeyText(value, true)) +
-                        u" couldn't be assigned to a hotkey.");
-    }
+    registration =
+        registration == 0 ? hotKeys_.AddKey(value) : hotKeys_.ReplaceKey(registration, value);
+    if (registration == 0) WarnNotAssigned(value);
   });
 }
 
-std::u16string TForm1::HotKeyDisplayText(std::uint32_t value) {
-  return TextOf(hotKeys_.HotKeyText(value, true));
+void MainWindowLogic::WarnNotAssigned(std::uint32_t value) {
+  view_.ShowWarning(HotKeyDisplayText(value) + u" couldn't be assigned to a hotkey.");
 }
 
-void TForm1::HKManHotKeyPressed(std::uint32_t /*hotKey*/, std::uint16_t index) {
+std::u16string MainWindowLogic::HotKeyDisplayText(std::uint32_t value) {
+  return TextOf(hotKeyText_.HotKeyText(value, true));
+}
+
+void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
   Guarded([&] {
-    lastHotKeyId_ = index;
-    ClipNote1.Active = true;
+    lastRegistration_ = registration;
+    clipboardWatch_.Active = true;
     targetWindow_ = platform_.Windows().GetForegroundWindow();
     SendCopyKeys(platform_.Keyboard());
     platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
   });
 }
 
-void TForm1::Disarm() {
+void MainWindowLogic::Disarm() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
-  if (!ClipNote1.Active) return;
-  ClipNote1.Active = false;
+  if (!clipboardWatch_.Active) return;
+  clipboardWatch_.Active = false;
   view_.ShowStatus(u"Nothing was copied within 5 seconds: the hotkey did nothing.");
 }
 
-void TForm1::ClipNote1ClipboardChange(TClipNote& /*sender*/) {
+void MainWindowLogic::ClipboardChanged() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
-  Memo1.Clear();
+  result_.Clear();
   Guarded([this] {
     struct ArmOnExit {
-      TForm1& form;
-      ~ArmOnExit() { form.ArmClearTimer(); }
+      MainWindowLogic& logic;
+      ~ArmOnExit() { logic.ArmClearTimer(); }
     } armOnExit{*this};
 
-    if (lastHotKeyId_ != hotKeyIds_[2]) {
+    if (!LastPressWas(Slot::CopyIntoEditor)) {
       TransformClipboardText();
-      ClipNote1.Active = false;
+      clipboardWatch_.Active = false;
       // The envelope of an empty text: the clipboard held no text.
-      if (Memo1.Text() == u"[v]") return;
-      PutMemoOnClipboard();
+      if (result_.Text() == u"[v]") return;
+      PutResultOnClipboard();
     }
-    if (lastHotKeyId_ == hotKeyIds_[0] || lastHotKeyId_ == hotKeyIds_[3]) {
+    if (LastPressWas(Slot::InPlace) || LastPressWas(Slot::ClipboardOnly)) {
       platform_.Windows().SetForegroundWindow(targetWindow_);
     } else {
       StartEditorAndWait();
     }
-    ClipNote1.Active = false;
-    if (lastHotKeyId_ != hotKeyIds_[3]) SendPasteKeys(platform_.Keyboard());
+    clipboardWatch_.Active = false;
+    if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
   });
   // An error before the notifier went off leaves the press armed; it is dropped in time too.
-  if (ClipNote1.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
+  if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
 }
 
-void TForm1::TransformClipboardText() {
+void MainWindowLogic::TransformClipboardText() {
   SecretString key;
   key.value() = EightBitOf(view_.KeyName());
   std::string result;
-  if (EightBitOf(ClipAccess->ReadUnicodeText()).starts_with(kEnvelopeMarker)) {
-    result = DecryptFromEnvelope(EightBitOf(ClipAccess->ReadUnicodeText()), key.value());
-  } else if (ClipAccess->HasClipboardFormat(RtfFormat)) {
-    result = EncryptToEnvelope(ClipAccess->ReadRichText(), key.value(), view_.LineValue());
+  if (EightBitOf(clipboard_->ReadUnicodeText()).starts_with(kEnvelopeMarker)) {
+    result = DecryptFromEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value());
+  } else if (clipboard_->HasClipboardFormat(rtfFormat_)) {
+    result = EncryptToEnvelope(clipboard_->ReadRichText(), key.value(), view_.LineValue());
   } else {
-    result = EncryptToEnvelope(EightBitOf(ClipAccess->ReadUnicodeText()), key.value(),
+    result = EncryptToEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value(),
                                view_.LineValue());
   }
-  Memo1.SetText(TextOf(result), platform_.LegacyCodePage());
+  result_.SetText(TextOf(result), platform_.LegacyCodePage());
 }
 
-void TForm1::PutMemoOnClipboard() {
-  Memo1.SelectAll();
-  Memo1.SetSelectionLength(Memo1.SelectionLength() - 1);
+void MainWindowLogic::PutResultOnClipboard() {
+  result_.SelectAll();
+  result_.SetSelectionLength(result_.SelectionLength() - 1);
   // A rich-text edit copies nothing when nothing is selected.
-  if (Memo1.SelectionLength() == 0) return;
-  const RichEditClip copy = Memo1.CopySelection();
-  TClipboard::AccessPeriod access(*ClipAccess);
-  ClipAccess->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
-  ClipAccess->PutFormatHandle(RtfFormat, EightBitTextBlock(copy.rtf));
+  if (result_.SelectionLength() == 0) return;
+  const RichEditClip copy = result_.CopySelection();
+  ClipboardAccess::AccessPeriod access(*clipboard_);
+  clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
+  clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(copy.rtf));
   platform_.Clipboard().MarkContentSecret();
 }
 
-void TForm1::StartEditorAndWait() {
+void MainWindowLogic::StartEditorAndWait() {
   EditorWindowWatch watch(platform_.Windows());
   const StartResult started =
       platform_.Processes().StartProgramOrDocument(Utf16ToUtf8(view_.EditName()));
@@ -252,46 +254,47 @@ void TForm1::StartEditorAndWait() {
   if (editor != kNoWindow) platform_.Windows().SetForegroundWindow(editor);
 }
 
-void TForm1::ArmClearTimer() {
-  if (!view_.DelClip() || timer1Running_) return;
+void MainWindowLogic::ArmClearTimer() {
+  if (!view_.DelClip() || clearPending_) return;
   // An interval the timer cannot take clears at once, or as late as it can.
   const std::int64_t interval =
       std::clamp<std::int64_t>(std::int64_t{delay_} + kClearAfterDelay, 1, INT32_MAX);
-  platform_.Loop().SetTimer(window_, kTimer1, static_cast<std::uint32_t>(interval));
-  timer1Running_ = true;
+  platform_.Loop().SetTimer(window_, kClearTimer, static_cast<std::uint32_t>(interval));
+  clearPending_ = true;
 }
 
-void TForm1::Timer1Timer() {
-  platform_.Loop().KillTimer(window_, kTimer1);
-  timer1Running_ = false;
-  if (lastHotKeyId_ != hotKeyIds_[3] && ClipAccess) ClipAccess->ClearClipboard();
+void MainWindowLogic::ClearTimerFired() {
+  platform_.Loop().KillTimer(window_, kClearTimer);
+  clearPending_ = false;
+  if (!LastPressWas(Slot::ClipboardOnly) && clipboard_) clipboard_->ClearClipboard();
 }
 
-std::filesystem::path TForm1::ClipFilePath() const {
-  return PathFromUtf8(Utf16ToUtf8(Unquoted(view_.ClipFileName())));
+std::filesystem::path MainWindowLogic::ClipFilePath() const {
+  return PathFromUtf8(
+      Utf16ToUtf8(WithoutEnclosingQuotes(std::u16string_view(view_.ClipFileName()))));
 }
 
-void TForm1::Button1Click() {
+void MainWindowLogic::SaveClicked() {
   Guarded([this] {
     const std::filesystem::path path = ClipFilePath();
-    if (path.empty() || !ClipAccess->HasClipboardFormat(kFormatText)) return;
-    ClipAccess->SaveClipboardFile(path);
+    if (path.empty() || !clipboard_->HasClipboardFormat(kFormatText)) return;
+    clipboard_->SaveClipboardFile(path);
   });
 }
 
-void TForm1::Button2Click() {
+void MainWindowLogic::LoadClicked() {
   const std::filesystem::path path = ClipFilePath();
   if (path.empty()) return;
   try {
-    ClipAccess->LoadClipboardFile(path);
+    clipboard_->LoadClipboardFile(path);
   } catch (const std::exception& error) {
     // No box, but the user learns why nothing changed.
     view_.ShowStatus(u"The clipboard is unchanged: " + Utf8ToUtf16(error.what()));
   }
 }
 
-void TForm1::Button3Click() {
-  Guarded([this] { ClipAccess->ClearClipboard(); });
+void MainWindowLogic::ClearClicked() {
+  Guarded([this] { clipboard_->ClearClipboard(); });
 }
 
 }  // namespace textmantle

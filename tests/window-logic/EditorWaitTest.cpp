@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "crypto/Envelope.h"
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 
 namespace textmantle::testing {
 namespace {
@@ -131,7 +131,7 @@ TEST_F(ActionTest, AClipboardChangeWhileSlotThreeWaitsRunsANestedAction) {
   EXPECT_EQ(launched[1]->Text(), u"!");
   EXPECT_EQ(launched[0]->Text(), u"!");
   EXPECT_EQ(desktop.SentKeyEvents(), Joined({CopyKeys(), PasteKeys(), PasteKeys()}));
-  EXPECT_FALSE(form->Armed());
+  EXPECT_FALSE(logic->Armed());
 }
 
 }  // namespace

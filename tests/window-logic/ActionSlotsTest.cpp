@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "crypto/Envelope.h"
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 #include "text/Utf.h"
 
 namespace textmantle::testing {
@@ -92,8 +92,8 @@ TEST_P(SlotTest, CopiesTransformsAndPastesWhereTheSlotSays) {
     EXPECT_EQ(target.Text(), put);
     EXPECT_EQ(target.Caret(), 0u) << "Ctrl+Home follows the paste";
   }
-  EXPECT_FALSE(form->Armed());
-  EXPECT_TRUE(form->ClearPending());
+  EXPECT_FALSE(logic->Armed());
+  EXPECT_TRUE(logic->ClearPending());
 }
 
 std::string SelectionName(Selection selection) {
@@ -136,8 +136,8 @@ TEST_P(NoTextTest, PutsNothingPastesNothingRaisesNothingButArmsTheClear) {
   EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
   EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
   EXPECT_THAT(desktop.StartedTargets(), IsEmpty());
-  EXPECT_FALSE(form->Armed());
-  EXPECT_TRUE(form->ClearPending());
+  EXPECT_FALSE(logic->Armed());
+  EXPECT_TRUE(logic->ClearPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(TransformingSlots, NoTextTest, ::testing::Values(1, 2, 4),
