@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -11,6 +12,12 @@
 
 namespace textmantle::cli {
 namespace {
+
+// A command-line tool says only its own messages: Qt's warnings (about the runtime folder,
+// fonts, the session) would read as the tool's. Only the reason of an abort gets through.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 // Qt's application and the X11 desktop for one command, with the window's clipboard object.
 class ClipboardSession {
@@ -45,6 +52,7 @@ class ClipboardSession {
 int RunClipboardCommand(const Options& options, int& argc, char** argv) {
   // The X11 desktop, also under Wayland (through XWayland).
   qputenv("QT_QPA_PLATFORM", "xcb");
+  qInstallMessageHandler(KeepQtQuiet);
   if (!X11DisplayReachable()) throw std::runtime_error("no X11 display");
 
   const auto load = [&](const ReadySignal& ready) {

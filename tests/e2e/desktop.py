@@ -187,9 +187,9 @@ class Desktop:
         self._children.append(process)
         return process
 
-    def run(self, command, timeout=TIMEOUT, **options):
+    def run(self, command, timeout=TIMEOUT, env=None, **options):
         options.setdefault("capture_output", True)
-        return subprocess.run(command, env=self.env, timeout=timeout, **options)
+        return subprocess.run(command, env=env or self.env, timeout=timeout, **options)
 
     def _start_server(self):
         read, write = os.pipe()
