@@ -59,7 +59,9 @@ void FileNameField::Browse() {
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                  (options_.confirmNewFile ? OFN_CREATEPROMPT : 0);
   if (GetOpenFileNameW(&dialog)) {
-    SetWindowTextW(edit_, WideOf(QuotedIfSpaced(Utf16Of(path.data()))).c_str());
+    const std::u16string chosen =
+        WithDefaultExtension(Utf16Of(path.data()), Utf16Of(options_.defaultExtension));
+    SetWindowTextW(edit_, WideOf(QuotedIfSpaced(chosen)).c_str());
   }
 }
 
