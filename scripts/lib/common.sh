@@ -19,7 +19,7 @@ TEXTMANTLE_TEST_PACKAGES=(
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.
 TEXTMANTLE_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl
+  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl msitools
 )
 
 # Installs the packages that are missing; silent when none is.
