@@ -241,15 +241,15 @@ TEST_F(MainWindowTest, HotKeyValuesMapToTheControlsFlagsAndBack) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
-    window.SetHotKey(2, row.value);
+    window.SetHotKey(Slot::IntoEditor, row.value);
     EXPECT_EQ(LOWORD(SendMessageW(window.Control("HotKey2"), HKM_GETHOTKEY, 0, 0)), row.control);
-    EXPECT_EQ(window.HotKey(2), row.value);
+    EXPECT_EQ(window.HotKey(Slot::IntoEditor), row.value);
   }
   EXPECT_TRUE(events.calls.empty()) << "setting a field is no change by the user";
 
   // A key the control holds without a modifier reads with Ctrl.
   SendMessageW(window.Control("HotKey2"), HKM_SETHOTKEY, 'Q', 0);
-  EXPECT_EQ(window.HotKey(2), 0x4051u);
+  EXPECT_EQ(window.HotKey(Slot::IntoEditor), 0x4051u);
 }
 
 TEST_F(MainWindowTest, AKeyPressedInAHotKeyFieldIsTakenWithCtrlAndReported) {
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, AKeyPressedInAHotKeyFieldIsTakenWithCtrlAndReported) {
   SetFocus(field);
   SendMessageW(field, WM_KEYDOWN, '7', 0x00080001);
   SendMessageW(field, WM_KEYUP, '7', 0xC0080001);
-  EXPECT_EQ(window.HotKey(3), 0x4037u);
+  EXPECT_EQ(window.HotKey(Slot::CopyIntoEditor), 0x4037u);
   EXPECT_THAT(events.calls, testing::Contains("HotKeyChanged(3)"));
   EXPECT_THAT(events.calls, testing::Each("HotKeyChanged(3)"));
 }
