@@ -10,7 +10,7 @@ TEXTMANTLE_PACKAGES=(
   qt6-base-dev qt6-svg-dev fonts-dejavu-extra xvfb xauth imagemagick
   libxcb1-dev openbox xclip
   libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils xkb-data xdotool
-  mousepad featherpad dbus-daemon dbus-x11 x11-utils x11-xserver-utils python3
+  mousepad featherpad gedit dbus-daemon dbus-x11 x11-utils x11-xserver-utils python3
   # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which
   # Wine only recommends.
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl

@@ -33,7 +33,7 @@ PROTOCOL_TARGETS = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"
 SECRET_HINT = "x-kde-passwordManagerHint"
 
 # The editors the tests use, by their process names.
-EDITORS = {"mousepad", "featherpad"}
+EDITORS = {"mousepad", "featherpad", "gedit"}
 # What a test starts besides the program, ended after each test.
 TEST_CLIENTS = EDITORS | {"e2e-clipboard-source", "e2e-grab-key"}
 
@@ -365,11 +365,9 @@ class Desktop:
         self.poll(lambda: self.clipboard(target) == data, "xclip to own the clipboard")
 
     def wait_for_clipboard_text(self, text, timeout=TIMEOUT):
-        """Waits until the clipboard holds text; returns its data targets then. The program's
-        hidden rich edit copies line breaks as CR LF, as on Windows; editors paste them as LF."""
+        """Waits until the clipboard holds text; returns its data targets then."""
         def holds_text():
-            held = self.clipboard_text()
-            return held is not None and held.replace("\r\n", "\n") == text
+            return self.clipboard_text() == text
         self.poll(holds_text, f"the clipboard to hold {text!r}", timeout=timeout)
         return self.data_targets()
 
