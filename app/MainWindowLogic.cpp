@@ -239,7 +239,7 @@ void MainWindowLogic::PutResultOnClipboard() {
   const RichEditClip copy = result_.CopySelection();
   ClipboardAccess::AccessPeriod access(*clipboard_);
   clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
-  clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(copy.rtf));
+  if (copy.rtf) clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(*copy.rtf));
   platform_.Clipboard().MarkContentSecret();
 }
 
