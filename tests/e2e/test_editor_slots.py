@@ -36,3 +36,15 @@ class EditorSlotTest(ProgramTestCase):
             for running in (False, True):
                 with self.subTest(editor=target, running=running):
                     self.editor_action(3, target, running, text, text)
+
+    def test_presses_while_the_action_runs_start_no_second_one(self):
+        text = "Pressed three times"
+        self.program.set_editor("mousepad")
+        source_window = self.select_text_in("featherpad", text)
+        self.desktop.keys("ctrl+2", "ctrl+2", "ctrl+2")
+        self.desktop.wait_for_clipboard_text(encrypt(text))
+        self.desktop.wait_until_cleared()
+        editors = self.desktop.windows("--class", "mousepad")
+        self.assertEqual(len(editors), 1)
+        self.assertEqual(self.desktop.editor_text(editors.pop()), encrypt(text))
+        self.assertEqual(self.desktop.editor_text(source_window), text)
