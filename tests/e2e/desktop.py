@@ -8,6 +8,7 @@ every process of the session, also those that went to the background, and nothin
 
 import ctypes
 import os
+import re
 import select
 import shutil
 import signal
@@ -318,6 +319,20 @@ class Desktop:
     def windows_in_order(self, *criteria):
         found = self.run(["xdotool", "search", "--onlyvisible", *map(str, criteria)]).stdout
         return found.decode().split()
+
+    def managed_windows(self):
+        """The top-level windows that the window manager manages, as {window: (WM_CLASS, pid)},
+        either None when the window does not tell."""
+        listed = self.run(["xprop", "-root", "-notype", "_NET_CLIENT_LIST"]).stdout.decode()
+        windows = {}
+        for window in re.findall(r"0x[0-9a-f]+", listed):
+            properties = self.run(["xprop", "-id", window, "-notype", "WM_CLASS",
+                                   "_NET_WM_PID"]).stdout.decode()
+            wm_class = re.search(r"WM_CLASS = (.*)", properties)
+            pid = re.search(r"_NET_WM_PID = (\d+)", properties)
+            windows[str(int(window, 16))] = (wm_class and wm_class.group(1),
+                                             pid and int(pid.group(1)))
+        return windows
 
     def active_window(self):
         result = self.run(["xdotool", "getactivewindow"])
