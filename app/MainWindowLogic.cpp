@@ -173,6 +173,12 @@ std::u16string MainWindowLogic::HotKeyDisplayText(std::uint32_t value) {
 
 void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
   Guarded([&] {
+    // One press, one action: a second one would copy, start an editor and paste again, into
+    // whatever the first action left in front.
+    if (ActionRunning()) {
+      view_.ShowStatus(u"Busy: the previous action has not finished.");
+      return;
+    }
     lastRegistration_ = registration;
     clipboardWatch_.Active = true;
     targetWindow_ = platform_.Windows().GetForegroundWindow();
@@ -191,11 +197,15 @@ void MainWindowLogic::Disarm() {
 void MainWindowLogic::ClipboardChanged() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
   result_.Clear();
+  handling_ = true;
   Guarded([this] {
-    struct ArmOnExit {
+    struct EndOfHandling {
       MainWindowLogic& logic;
-      ~ArmOnExit() { logic.ArmClearTimer(); }
-    } armOnExit{*this};
+      ~EndOfHandling() {
+        logic.handling_ = false;
+        logic.ArmClearTimer();
+      }
+    } endOfHandling{*this};
 
     if (!LastPressWas(Slot::CopyIntoEditor)) {
       TransformClipboardText();
@@ -204,12 +214,13 @@ void MainWindowLogic::ClipboardChanged() {
       if (result_.Text() == u"[v]") return;
       PutResultOnClipboard();
     }
+    // A change during the editor's wait is no copy of this press.
+    clipboardWatch_.Active = false;
     if (LastPressWas(Slot::InPlace) || LastPressWas(Slot::ClipboardOnly)) {
       platform_.Windows().SetForegroundWindow(targetWindow_);
     } else {
       StartEditorAndWait();
     }
-    clipboardWatch_.Active = false;
     if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
   });
   // An error before the notifier went off leaves the press armed; it is dropped in time too.
@@ -239,7 +250,7 @@ void MainWindowLogic::PutResultOnClipboard() {
   const RichEditClip copy = result_.CopySelection();
   ClipboardAccess::AccessPeriod access(*clipboard_);
   clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
-  clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(copy.rtf));
+  if (copy.rtf) clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(*copy.rtf));
   platform_.Clipboard().MarkContentSecret();
 }
 

@@ -63,6 +63,8 @@ class MainWindowLogic final : public MainWindowEvents {
   std::int32_t Delay() const { return delay_; }
   bool Armed() const { return clipboardWatch_.Active; }
   bool ClearPending() const { return clearPending_; }
+  // From a press until its copy has arrived and been handled, or the press was dropped.
+  bool ActionRunning() const { return clipboardWatch_.Active || handling_; }
 
  private:
   void Initialize();
@@ -101,6 +103,8 @@ class MainWindowLogic final : public MainWindowEvents {
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;
   bool clearPending_ = false;
+  // Inside the handling of a copy, which waits for the editor and pastes.
+  bool handling_ = false;
 };
 
 }  // namespace textmantle

@@ -23,10 +23,27 @@ constexpr std::array kTextEditors = {
     "featherpad",        "l3afpad",
 };
 
-// Detached: the program lives on when Textmantle ends, and is never its child to reap.
+// KDE's editors show a welcome page in a window without a document, and a paste lands there
+// and is lost. A document read from an empty standard input is an empty new document.
+constexpr std::array kEditorsWithWelcomePage = {"kate", "kwrite"};
+
+QStringList ArgumentsFor(const QString& program) {
+  const QString name = QFileInfo(program).fileName();
+  for (const char* editor : kEditorsWithWelcomePage) {
+    if (name == QLatin1String(editor)) return {QStringLiteral("--stdin")};
+  }
+  return {};
+}
+
+// Detached: the program lives on when Textmantle ends, and is never its child to reap. It
+// reads nothing of Textmantle's standard input.
 StartResult StartProgram(const QString& program) {
+  QProcess starter;
+  starter.setProgram(program);
+  starter.setArguments(ArgumentsFor(program));
+  starter.setStandardInputFile(QProcess::nullDevice());
   qint64 process = 0;
-  if (!QProcess::startDetached(program, {}, QString(), &process)) return {kFileNotFound, 0};
+  if (!starter.startDetached(&process)) return {kFileNotFound, 0};
   return {kStarted, static_cast<ProcessId>(process)};
 }
 

@@ -14,13 +14,14 @@ TEXTMANTLE_LINUX_PACKAGES=(
 # Everything the tests of the Linux build use besides those.
 TEXTMANTLE_TEST_PACKAGES=(
   clang procps libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  fonts-dejavu-extra x11-xkb-utils xkb-data featherpad dbus-x11 x11-xserver-utils python3
+  fonts-dejavu-extra x11-xkb-utils xkb-data featherpad gedit dbus-x11 x11-xserver-utils python3
 )
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.
 TEXTMANTLE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl msitools
 )
+
 
 # Installs the packages that are missing; silent when none is.
 ensure_packages() {
