@@ -22,7 +22,6 @@ TEXTMANTLE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl msitools
 )
 
-
 # Installs the packages that are missing; silent when none is.
 ensure_packages() {
   local missing=() pkg
