@@ -42,8 +42,7 @@ MainWindowLogic::MainWindowLogic(Platform& platform, HotKeyModule& hotKeyText, M
             return WindowProcedure(window, message);
           })),
       hotKeys_(platform),
-      clipboardWatch_(platform, window_),
-      sharedClipboard_(platform, window_) {
+      clipboardWatch_(platform, window_) {
   hotKeys_.OnHotKeyPressed = [this](std::uint32_t /*value*/, std::uint16_t registration) {
     HotKeyPressed(registration);
   };
@@ -86,14 +85,13 @@ std::intptr_t MainWindowLogic::WindowProcedure(WindowHandle window, const Messag
 }
 
 void MainWindowLogic::Initialize() {
-  clipboard_ = std::make_unique<ProgramClipboard>(platform_, sharedClipboard_, window_);
+  clipboard_ = std::make_unique<ProgramClipboard>(platform_, window_);
   std::error_code error;
   if (!std::filesystem::exists(paths_.settings, error)) {
     // A missing help document gives no message.
     platform_.Processes().StartProgramOrDocument(PathToUtf8(paths_.helpDocument));
   }
   LoadSettings();
-  rtfFormat_ = platform_.Clipboard().RegisterClipboardFormat("Rich Text Format");
 }
 
 void MainWindowLogic::Shown() {
@@ -220,13 +218,17 @@ void MainWindowLogic::TransformClipboardText() {
   SecretString key;
   key.value() = EightBitOf(view_.KeyName());
   std::string result;
-  if (EightBitOf(clipboard_->ReadUnicodeText()).starts_with(kEnvelopeMarker)) {
-    result = DecryptFromEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value());
-  } else if (clipboard_->HasClipboardFormat(rtfFormat_)) {
-    result = EncryptToEnvelope(clipboard_->ReadRichText(), key.value(), view_.LineValue());
-  } else {
-    result = EncryptToEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value(),
-                               view_.LineValue());
+  {
+    // One period and one read of each format: the copied content cannot change in between.
+    ClipboardAccess::AccessPeriod access(*clipboard_);
+    const std::string text = EightBitOf(clipboard_->ReadUnicodeText());
+    if (text.starts_with(kEnvelopeMarker)) {
+      result = DecryptFromEnvelope(text, key.value());
+    } else if (clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
+      result = EncryptToEnvelope(clipboard_->ReadRichText(), key.value(), view_.LineValue());
+    } else {
+      result = EncryptToEnvelope(text, key.value(), view_.LineValue());
+    }
   }
   result_.SetText(TextOf(result), platform_.LegacyCodePage());
 }
@@ -239,7 +241,7 @@ void MainWindowLogic::PutResultOnClipboard() {
   const RichEditClip copy = result_.CopySelection();
   ClipboardAccess::AccessPeriod access(*clipboard_);
   clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
-  clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(copy.rtf));
+  clipboard_->PutFormatHandle(clipboard_->RichTextFormatId(), EightBitTextBlock(copy.rtf));
   platform_.Clipboard().MarkContentSecret();
 }
 

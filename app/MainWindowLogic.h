@@ -90,14 +90,12 @@ class MainWindowLogic final : public MainWindowEvents {
   HotKeyManager hotKeys_;
   // Armed by a press; goes off at the clipboard change that the copy keystroke brings.
   ClipboardWatch clipboardWatch_;
-  SharedClipboard sharedClipboard_;
   std::unique_ptr<ProgramClipboard> clipboard_;
   // The action's result, as rich text and plain text.
   HiddenRichEdit result_;
 
   std::array<std::uint16_t, kSlots.size()> registrations_{};  // 0: refused
   WindowHandle targetWindow_ = kNoWindow;
-  ClipboardFormat rtfFormat_ = 0;
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;
   bool clearPending_ = false;

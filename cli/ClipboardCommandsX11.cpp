@@ -16,10 +16,7 @@ namespace {
 class ClipboardSession {
  public:
   ClipboardSession(int& argc, char** argv)
-      : application_(argc, argv),
-        platform_(CreateX11Platform()),
-        shared_(*platform_),
-        clipboard_(*platform_, shared_) {}
+      : application_(argc, argv), platform_(CreateX11Platform()), clipboard_(*platform_) {}
 
   ProgramClipboard& Clipboard() { return clipboard_; }
 
@@ -36,7 +33,6 @@ class ClipboardSession {
  private:
   QGuiApplication application_;
   std::unique_ptr<Platform> platform_;
-  SharedClipboard shared_;
   ProgramClipboard clipboard_;
 };
 

@@ -73,17 +73,15 @@ std::string ClipboardAccess::ReadAnsiText() {
   return block ? EightBitBlockText(*block) : std::string();
 }
 
-int ClipboardAccess::CountFormats() {
-  return platform_.Clipboard().CountClipboardFormats();
-}
-
-ClipboardFormat ClipboardAccess::FormatAt(int index) {
-  if (index < 0) return 0;
+std::vector<ClipboardFormat> ClipboardAccess::ListFormats() {
   AccessPeriod access(*this);
   ClipboardService& clipboard = platform_.Clipboard();
-  ClipboardFormat format = clipboard.EnumClipboardFormats(0);
-  for (int i = 0; i < index && format != 0; ++i) format = clipboard.EnumClipboardFormats(format);
-  return format;
+  std::vector<ClipboardFormat> formats;
+  for (ClipboardFormat format = clipboard.EnumClipboardFormats(0); format != 0;
+       format = clipboard.EnumClipboardFormats(format)) {
+    formats.push_back(format);
+  }
+  return formats;
 }
 
 }  // namespace textmantle

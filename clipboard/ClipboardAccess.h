@@ -57,9 +57,8 @@ class ClipboardAccess {
   void PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block);
   // CF_TEXT up to its first zero byte; empty when absent.
   std::string ReadAnsiText();
-  int CountFormats();
-  // The index-th format in the system's order; 0 when there are fewer.
-  ClipboardFormat FormatAt(int index);
+  // Every format in the system's order, enumerated once within one access period.
+  std::vector<ClipboardFormat> ListFormats();
 
  protected:
   Platform& Services() { return platform_; }
@@ -71,15 +70,6 @@ class ClipboardAccess {
   bool madeWindow_ = false;
   std::int32_t depth_ = 0;
   bool emptied_ = false;
-};
-
-// The one clipboard object of the whole program beside each ProgramClipboard, with its own depth
-// and emptied flag; rich text and the clipboard file go through it. The program's top level
-// owns it and hands it to every ProgramClipboard, so it outlives them and tests get a fresh one
-// for each simulated desktop.
-class SharedClipboard final : public ClipboardAccess {
- public:
-  using ClipboardAccess::ClipboardAccess;
 };
 
 }  // namespace textmantle

@@ -77,6 +77,7 @@ bool SimDesktopState::SetClipboardData(ProcessId caller, ClipboardFormat format,
 std::optional<std::vector<std::uint8_t>> SimDesktopState::GetClipboardData(ProcessId caller,
                                                                            ClipboardFormat format) {
   if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return std::nullopt;
+  clipboardReads_.push_back({caller, format});
   return ClipboardBlock(format);
 }
 
@@ -137,9 +138,9 @@ int SimDesktopState::CountClipboardFormats() const {
   return static_cast<int>(AvailableFormats().size());
 }
 
-ClipboardFormat SimDesktopState::EnumClipboardFormats(ProcessId caller,
-                                                      ClipboardFormat previous) const {
+ClipboardFormat SimDesktopState::EnumClipboardFormats(ProcessId caller, ClipboardFormat previous) {
   if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return 0;
+  ++clipboardEnumerations_;
   const auto formats = AvailableFormats();
   if (previous == 0) return formats.empty() ? 0 : formats.front();
   auto at = std::find(formats.begin(), formats.end(), previous);

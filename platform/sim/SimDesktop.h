@@ -39,6 +39,12 @@ struct SimKeyEvent {
   bool operator==(const SimKeyEvent&) const = default;
 };
 
+struct SimClipboardRead {
+  ProcessId reader;
+  ClipboardFormat format;
+  bool operator==(const SimClipboardRead&) const = default;
+};
+
 struct SimHotKeyRegistration {
   WindowHandle window;
   int id;
@@ -120,6 +126,10 @@ class SimDesktop {
   // Counts content changes (each close after an empty or a put).
   std::uint32_t ClipboardSequence() const;
   bool ClipboardMarkedSecret() const;
+  // Every GetClipboardData, by whom and of which format, in order; and how many
+  // EnumClipboardFormats calls were made.
+  const std::vector<SimClipboardRead>& ClipboardReads() const;
+  int ClipboardEnumerations() const;
   // Blocks placed from now on report this many zero bytes more than were placed, as
   // allocation granularity does. Synthesized text blocks stay exact.
   void SetBlockSlack(std::size_t bytes);

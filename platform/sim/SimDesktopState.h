@@ -149,7 +149,7 @@ class SimDesktopState {
   void MarkContentSecret(ProcessId caller);
   bool IsClipboardFormatAvailable(ClipboardFormat format) const;
   int CountClipboardFormats() const;
-  ClipboardFormat EnumClipboardFormats(ProcessId caller, ClipboardFormat previous) const;
+  ClipboardFormat EnumClipboardFormats(ProcessId caller, ClipboardFormat previous);
   std::string GetClipboardFormatName(ClipboardFormat format) const;
   ClipboardFormat RegisterClipboardFormat(std::string_view name);
   WindowHandle SetClipboardViewer(ProcessId caller, WindowHandle viewer);
@@ -160,6 +160,8 @@ class SimDesktopState {
   ProcessId ClipboardHolder() const { return clipboardHolder_; }
   std::uint32_t ClipboardSequence() const { return clipboardSequence_; }
   bool ClipboardMarkedSecret() const { return clipboardSecret_; }
+  const std::vector<SimClipboardRead>& ClipboardReads() const { return clipboardReads_; }
+  int ClipboardEnumerations() const { return clipboardEnumerations_; }
   void SetBlockSlack(std::size_t bytes) { blockSlack_ = bytes; }
   WindowHandle ClipboardViewerHead() const { return viewerHead_; }
 
@@ -244,6 +246,8 @@ class SimDesktopState {
   bool clipboardSecret_ = false;
   std::uint32_t clipboardSequence_ = 0;
   std::size_t blockSlack_ = 0;
+  std::vector<SimClipboardRead> clipboardReads_;
+  int clipboardEnumerations_ = 0;
   WindowHandle viewerHead_ = kNoWindow;
   ClipboardFormatRegistry formats_;
 

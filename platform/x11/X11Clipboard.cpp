@@ -32,6 +32,7 @@ X11ClipboardService::X11ClipboardService(WindowService& windows,
     : windows_(windows), codePage_(std::move(codePage)) {
   // Changes by other clients and by the program itself alike.
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &signalContext_, [this] {
+    listing_.reset();
     if (viewer_ != kNoWindow) {
       windows_.SendMessage(viewer_, Message{MessageId::kDrawClipboard});
     }
@@ -43,6 +44,7 @@ X11ClipboardService::~X11ClipboardService() = default;
 bool X11ClipboardService::OpenClipboard(WindowHandle) {
   if (!open_) {
     open_ = true;
+    listing_.reset();
     building_.reset();
     buildingHasUnicodeText_ = false;
   }
@@ -52,6 +54,7 @@ bool X11ClipboardService::OpenClipboard(WindowHandle) {
 bool X11ClipboardService::CloseClipboard() {
   if (!open_) return false;
   open_ = false;
+  listing_.reset();
   if (building_) Publish(std::move(building_));
   return true;
 }
@@ -60,6 +63,7 @@ bool X11ClipboardService::EmptyClipboard() {
   if (!open_) return false;
   building_ = std::make_unique<QMimeData>();
   buildingHasUnicodeText_ = false;
+  listing_.reset();
   return true;
 }
 
@@ -73,33 +77,35 @@ const QMimeData* X11ClipboardService::Content() const {
   return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
-std::vector<ClipboardFormat> X11ClipboardService::AvailableFormats() {
+const X11ClipboardService::Listing& X11ClipboardService::CurrentListing() {
+  // Outside an access period the content may change between two calls unseen.
+  if (listing_ && open_) return *listing_;
+  listing_.emplace();
   const QMimeData* content = Content();
-  if (content == nullptr) return {};
+  if (content == nullptr) return *listing_;
   const OfferedFormats offered = ListOfferedFormats(content->formats());
-  std::vector<ClipboardFormat> formats;
-  if (offered.text) formats = {kFormatUnicodeText, kFormatText};
+  listing_->text = offered.text;
+  if (offered.text) listing_->formats = {kFormatUnicodeText, kFormatText};
   for (const OfferedFormat& other : offered.others) {
-    if (const ClipboardFormat format = formats_.Register(other.name)) formats.push_back(format);
+    if (const ClipboardFormat format = formats_.Register(other.name)) {
+      listing_->formats.push_back(format);
+      listing_->mimeTypes.emplace(format, other.mimeType);
+    }
   }
-  return formats;
+  return *listing_;
 }
 
 std::optional<QByteArray> X11ClipboardService::DataOf(ClipboardFormat format) {
+  const Listing& listing = CurrentListing();
   const QMimeData* content = Content();
   if (content == nullptr) return std::nullopt;
-  const OfferedFormats offered = ListOfferedFormats(content->formats());
   if (IsTextFormat(format)) {
-    if (!offered.text) return std::nullopt;
+    if (!listing.text) return std::nullopt;
     return content->text().toUtf8();
   }
-  const std::string name = formats_.NameOf(format);
-  if (name.empty()) return std::nullopt;
-  const auto found = std::find_if(
-      offered.others.begin(), offered.others.end(),
-      [&name](const auto& other) { return EqualsIgnoringAsciiCase(other.name, name); });
-  if (found == offered.others.end()) return std::nullopt;
-  return content->data(found->mimeType);
+  const auto found = listing.mimeTypes.find(format);
+  if (found == listing.mimeTypes.end()) return std::nullopt;
+  return content->data(found->second);
 }
 
 std::optional<std::vector<std::uint8_t>> X11ClipboardService::GetClipboardData(
@@ -152,6 +158,7 @@ bool X11ClipboardService::SetClipboardData(ClipboardFormat format,
     return true;
   }
   if (!building_) building_ = std::make_unique<QMimeData>();
+  listing_.reset();
   // Windows keeps both text formats, and a clipboard file saved there lists the 8-bit one,
   // which the system derived with "?" for what its code page lacks, after the Unicode one:
   // the one text of X11 stays the Unicode one.
@@ -167,7 +174,7 @@ void X11ClipboardService::MarkContentSecret() {
 
 bool X11ClipboardService::IsClipboardFormatAvailable(ClipboardFormat format) {
   if (format == 0) return false;
-  const std::vector<ClipboardFormat> formats = AvailableFormats();
+  const std::vector<ClipboardFormat>& formats = AvailableFormats();
   return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
@@ -177,7 +184,7 @@ int X11ClipboardService::CountClipboardFormats() {
 
 ClipboardFormat X11ClipboardService::EnumClipboardFormats(ClipboardFormat previous) {
   if (!open_) return 0;
-  const std::vector<ClipboardFormat> formats = AvailableFormats();
+  const std::vector<ClipboardFormat>& formats = AvailableFormats();
   if (previous == 0) return formats.empty() ? 0 : formats.front();
   const auto at = std::find(formats.begin(), formats.end(), previous);
   if (at == formats.end() || std::next(at) == formats.end()) return 0;
