@@ -59,6 +59,9 @@ template <class Handler>
 void MainWindowLogic::Guarded(Handler handler) {
   try {
     handler();
+  } catch (const EClipboardOwnerSilent& error) {
+    // No box: nothing is wrong with the program, and the user can simply try again.
+    view_.ShowStatus(Utf8ToUtf16(error.what()));
   } catch (const std::exception& error) {
     view_.ShowError(Utf8ToUtf16(error.what()));
   }
@@ -104,7 +107,9 @@ void MainWindowLogic::Shown() {
 
 void MainWindowLogic::Closing() {
   Guarded([this] {
-    clipboard_.reset();
+    // A close while an action waits for the clipboard's owner: the action still returns into
+    // the clipboard object, which then goes with the window.
+    if (!clipboard_->InAccessPeriod()) clipboard_.reset();
     platform_.Loop().KillTimer(window_, kClearTimer);
     platform_.Loop().KillTimer(window_, kDisarmTimer);
     clearPending_ = false;
@@ -218,7 +223,7 @@ void MainWindowLogic::TransformClipboardText() {
   SecretString key;
   key.value() = EightBitOf(view_.KeyName());
   std::string result;
-  {
+  try {
     // One period and one read of each format: the copied content cannot change in between.
     ClipboardAccess::AccessPeriod access(*clipboard_);
     const std::string text = EightBitOf(clipboard_->ReadUnicodeText());
@@ -229,6 +234,10 @@ void MainWindowLogic::TransformClipboardText() {
     } else {
       result = EncryptToEnvelope(text, key.value(), view_.LineValue());
     }
+  } catch (const EClipboardOwnerSilent&) {
+    // The copy has come, only its owner does not hand it over: the press is spent.
+    clipboardWatch_.Active = false;
+    throw;
   }
   result_.SetText(TextOf(result), platform_.LegacyCodePage());
 }

@@ -30,6 +30,7 @@ void ClipboardAccess::BeginAccess() {
       if (madeWindow) windows.DestroyWindow(window);
       throw ECannotOpenClipboard();
     }
+    platform_.Clipboard().SetReadTimeout(kOwnerAnswerTimeout);
     window_ = window;
     madeWindow_ = madeWindow;
     emptied_ = false;
@@ -56,7 +57,10 @@ bool ClipboardAccess::HasClipboardFormat(ClipboardFormat format) {
 
 std::optional<std::vector<std::uint8_t>> ClipboardAccess::GetFormatHandle(ClipboardFormat format) {
   AccessPeriod access(*this);
-  return platform_.Clipboard().GetClipboardData(format);
+  ClipboardService& clipboard = platform_.Clipboard();
+  std::optional<std::vector<std::uint8_t>> block = clipboard.GetClipboardData(format);
+  if (clipboard.OwnerDidNotAnswer()) throw EClipboardOwnerSilent();
+  return block;
 }
 
 void ClipboardAccess::PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block) {

@@ -84,6 +84,10 @@ bool SimDesktop::ClipboardMarkedSecret() const {
   return state_->ClipboardMarkedSecret();
 }
 
+void SimDesktop::SilenceClipboardOwner(ProcessId process) {
+  state_->SilenceClipboardOwner(process);
+}
+
 const std::vector<SimClipboardRead>& SimDesktop::ClipboardReads() const {
   return state_->ClipboardReads();
 }

@@ -57,6 +57,28 @@ TEST_F(ActionTest, ACopyWithinFiveSecondsRunsTheActionForTheWindowOfThePress) {
   EXPECT_THAT(view.statuses, IsEmpty()) << "the handled press is not dropped later";
 }
 
+TEST_F(ActionTest, AClipboardOwnerThatNeverAnswersIsAskedOnceAndGivenUpAfterTwoSeconds) {
+  sim::SimEditor source(desktop, "hung", u"Hello world");
+  source.SelectAll();
+  desktop.SilenceClipboardOwner(source.Process().Id());
+  bool handledMeanwhile = false;
+  After(1000, [&handledMeanwhile] { handledMeanwhile = true; });
+  const std::uint32_t pressedAt = desktop.Now();
+
+  Press(1);
+
+  EXPECT_EQ(desktop.Now() - pressedAt, ClipboardAccess::kOwnerAnswerTimeout);
+  EXPECT_TRUE(handledMeanwhile) << "messages are handled while the read waits";
+  EXPECT_THAT(view.statuses, ElementsAre(u"The clipboard owner did not answer within 2 seconds."));
+  EXPECT_THAT(view.errors, IsEmpty());
+  EXPECT_THAT(desktop.ClipboardReads(),
+              ElementsAre(sim::SimClipboardRead{desktop.Program().Id(), kFormatUnicodeText}));
+  EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+  EXPECT_EQ(source.Text(), u"Hello world");
+  EXPECT_FALSE(logic->Armed()) << "the press is spent";
+  EXPECT_FALSE(desktop.ClipboardIsOpen());
+}
+
 // A clipboard manager that joins the viewer chain after the program and, from Grab on, opens
 // the clipboard at each change before passing it on, and keeps it open.
 class ClipboardGrabber {
