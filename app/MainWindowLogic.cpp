@@ -209,8 +209,12 @@ void MainWindowLogic::ClipboardChanged() {
     }
     if (LastPressWas(Slot::InPlace) || LastPressWas(Slot::ClipboardOnly)) {
       platform_.Windows().SetForegroundWindow(targetWindow_);
-    } else {
-      StartEditorAndWait();
+    } else if (!StartEditorAndWait()) {
+      clipboardWatch_.Active = false;
+      // A paste now would reach the window the text came from: plaintext into a mail draft.
+      view_.ShowStatus(u"The editor '" + view_.EditName() +
+                       u"' could not be started; the result is on the clipboard.");
+      return;
     }
     clipboardWatch_.Active = false;
     if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
@@ -254,15 +258,16 @@ void MainWindowLogic::PutResultOnClipboard() {
   platform_.Clipboard().MarkContentSecret();
 }
 
-void MainWindowLogic::StartEditorAndWait() {
+bool MainWindowLogic::StartEditorAndWait() {
   EditorWindowWatch watch(platform_.Windows());
   const StartResult started =
       platform_.Processes().StartProgramOrDocument(Utf16ToUtf8(view_.EditName()));
-  if (!started.Succeeded()) return;
+  if (!started.Succeeded()) return false;
   const WindowHandle editor =
       watch.Wait(platform_.Loop(), started.process, delay_,
                  std::max<std::uint32_t>(kEditorWindowWait, std::max(delay_, 0)));
   if (editor != kNoWindow) platform_.Windows().SetForegroundWindow(editor);
+  return true;
 }
 
 void MainWindowLogic::ArmClearTimer() {

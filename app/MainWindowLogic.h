@@ -75,7 +75,8 @@ class MainWindowLogic final : public MainWindowEvents {
   void Disarm();
   void TransformClipboardText();
   void PutResultOnClipboard();
-  void StartEditorAndWait();
+  // False when the editor could not be started.
+  bool StartEditorAndWait();
   std::u16string TextOf(std::string_view eightBit);
   std::string EightBitOf(std::u16string_view text);
   std::filesystem::path ClipFilePath() const;
