@@ -230,7 +230,13 @@ void MainWindowLogic::TransformClipboardText() {
   try {
     // One period and one read of each format: the copied content cannot change in between.
     ClipboardAccess::AccessPeriod access(*clipboard_);
-    const std::string text = EightBitOf(clipboard_->ReadUnicodeText());
+    const std::u16string copied = clipboard_->ReadUnicodeText();
+    if (copied.find(u'\uFFFD') != std::u16string::npos) {
+      view_.ShowStatus(
+          u"The copied text contains \uFFFD, the mark of bytes that were not valid "
+          u"UTF-8.");
+    }
+    const std::string text = EightBitOf(copied);
     if (text.starts_with(kEnvelopeMarker)) {
       result = DecryptFromEnvelope(text, key.value());
     } else if (clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
@@ -293,7 +299,11 @@ std::filesystem::path MainWindowLogic::ClipFilePath() const {
 void MainWindowLogic::SaveClicked() {
   Guarded([this] {
     const std::filesystem::path path = ClipFilePath();
-    if (path.empty() || !clipboard_->HasClipboardFormat(kFormatText)) return;
+    if (path.empty()) return;
+    if (!clipboard_->HasClipboardFormat(kFormatText)) {
+      view_.ShowStatus(u"Nothing was saved: the clipboard holds no text.");
+      return;
+    }
     clipboard_->SaveClipboardFile(path);
   });
 }

@@ -79,6 +79,18 @@ TEST_F(ActionTest, AClipboardOwnerThatNeverAnswersIsAskedOnceAndGivenUpAfterTwoS
   EXPECT_FALSE(desktop.ClipboardIsOpen());
 }
 
+TEST_F(ActionTest, ACopiedTextWithReplacementCharactersIsTransformedWithANote) {
+  sim::SimEditor source(desktop, "source", u"caf\uFFFD");
+  source.SelectAll();
+
+  Press(4);
+
+  EXPECT_EQ(ClipboardText(), Pasted(EncryptToEnvelope("caf\xEF\xBF\xBD", kKey, kLineLength)));
+  EXPECT_THAT(view.statuses,
+              ElementsAre(u"The copied text contains \uFFFD, the mark of bytes that were not valid "
+                          u"UTF-8."));
+}
+
 // A clipboard manager that joins the viewer chain after the program and, from Grab on, opens
 // the clipboard at each change before passing it on, and keeps it open.
 class ClipboardGrabber {
