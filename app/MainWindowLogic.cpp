@@ -24,6 +24,7 @@ constexpr std::uintptr_t kClearTimer = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
+constexpr int kDefaultMaxTextMB = 64;
 
 std::string SettingsKeyOf(Slot slot) {
   return "HKey" + std::to_string(SlotNumber(slot));
@@ -139,6 +140,7 @@ void MainWindowLogic::LoadSettings() {
   view_.SetLineValue(
       std::clamp(ini.ReadInteger(kSection, "LineLength", 60), kMinLineLength, kMaxLineLength));
   delay_ = ini.ReadInteger(kSection, "Delay", kDefaultDelay);
+  maxTextMB_ = std::max(1, ini.ReadInteger(kSection, "MaxTextMB", kDefaultMaxTextMB));
   view_.SetClipFileName(TextOf(ini.ReadString(kSection, "FileName", "")));
 }
 
@@ -201,8 +203,9 @@ void MainWindowLogic::ClipboardChanged() {
     } armOnExit{*this};
 
     if (!LastPressWas(Slot::CopyIntoEditor)) {
-      TransformClipboardText();
+      const bool transformed = TransformClipboardText();
       clipboardWatch_.Active = false;
+      if (!transformed) return;
       // The envelope of an empty text: the clipboard held no text.
       if (result_.Text() == u"[v]") return;
       PutResultOnClipboard();
@@ -219,28 +222,38 @@ void MainWindowLogic::ClipboardChanged() {
     clipboardWatch_.Active = false;
     if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
   });
+  // The result is on the clipboard: a large one is not held twice until the next action.
+  result_.Clear();
   // An error before the notifier went off leaves the press armed; it is dropped in time too.
   if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
 }
 
-void MainWindowLogic::TransformClipboardText() {
+bool MainWindowLogic::TransformClipboardText() {
   SecretString key;
   key.value() = EightBitOf(view_.KeyName());
   std::string result;
   try {
     // One period and one read of each format: the copied content cannot change in between.
     ClipboardAccess::AccessPeriod access(*clipboard_);
-    const std::u16string copied = clipboard_->ReadUnicodeText();
-    if (copied.find(u'\uFFFD') != std::u16string::npos) {
-      view_.ShowStatus(
-          u"The copied text contains \uFFFD, the mark of bytes that were not valid "
-          u"UTF-8.");
+    std::string text;
+    {
+      const std::u16string copied = clipboard_->ReadUnicodeText();
+      if (copied.find(u'\uFFFD') != std::u16string::npos) {
+        view_.ShowStatus(
+            u"The copied text contains \uFFFD, the mark of bytes that were not valid "
+            u"UTF-8.");
+      }
+      text = EightBitOf(copied);
     }
-    const std::string text = EightBitOf(copied);
+    if (!WithinTextLimit(text.size())) return false;
     if (text.starts_with(kEnvelopeMarker)) {
       result = DecryptFromEnvelope(text, key.value());
     } else if (clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
-      result = EncryptToEnvelope(clipboard_->ReadRichText(), key.value(), view_.LineValue());
+      text.clear();
+      text.shrink_to_fit();
+      const std::string richText = clipboard_->ReadRichText();
+      if (!WithinTextLimit(richText.size())) return false;
+      result = EncryptToEnvelope(richText, key.value(), view_.LineValue());
     } else {
       result = EncryptToEnvelope(text, key.value(), view_.LineValue());
     }
@@ -249,7 +262,18 @@ void MainWindowLogic::TransformClipboardText() {
     clipboardWatch_.Active = false;
     throw;
   }
-  result_.SetText(TextOf(result), platform_.LegacyCodePage());
+  const std::u16string resultText = TextOf(result);
+  result.clear();
+  result.shrink_to_fit();
+  result_.SetText(resultText, platform_.LegacyCodePage());
+  return true;
+}
+
+bool MainWindowLogic::WithinTextLimit(std::size_t bytes) {
+  if (bytes <= static_cast<std::uint64_t>(maxTextMB_) << 20) return true;
+  view_.ShowStatus(u"The copied text is larger than " + Utf8ToUtf16(std::to_string(maxTextMB_)) +
+                   u" MB (MaxTextMB in the settings): nothing was done.");
+  return false;
 }
 
 void MainWindowLogic::PutResultOnClipboard() {

@@ -73,7 +73,10 @@ class MainWindowLogic final : public MainWindowEvents {
   template <class Handler>
   void Guarded(Handler handler);
   void Disarm();
-  void TransformClipboardText();
+  // False when the copied text is refused for its size.
+  bool TransformClipboardText();
+  // Whether a text of that many bytes may be transformed; says why not in the status bar.
+  bool WithinTextLimit(std::size_t bytes);
   void PutResultOnClipboard();
   // False when the editor could not be started.
   bool StartEditorAndWait();
@@ -99,6 +102,8 @@ class MainWindowLogic final : public MainWindowEvents {
   WindowHandle targetWindow_ = kNoWindow;
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;
+  // Larger texts are refused: the work and memory of an action grow with the text.
+  int maxTextMB_ = 64;
   bool clearPending_ = false;
 };
 

@@ -91,6 +91,28 @@ TEST_F(ActionTest, ACopiedTextWithReplacementCharactersIsTransformedWithANote) {
                           u"UTF-8."));
 }
 
+TEST_F(FormTest, ATextAboveMaxTextMBIsRefusedWithAStatusAndNothingElseHappens) {
+  WriteSettings("[Mantle]\nMaxTextMB=1\n");
+  Start();
+  const std::u16string large((1 << 20) + 1, u'x');
+  for (const std::string& rtf : {std::string(), "{\\rtf1 " + std::string(1 << 20, 'x') + "}"}) {
+    SCOPED_TRACE(rtf.empty() ? "plain text" : "rich text");
+    sim::SimEditor source(desktop, "source", rtf.empty() ? large : u"small");
+    source.SelectAll();
+    source.SetRichText(rtf);
+    desktop.ClearSentKeyEvents();
+    view.statuses.clear();
+
+    Press(1);
+
+    EXPECT_THAT(view.statuses, ElementsAre(u"The copied text is larger than 1 MB (MaxTextMB in the "
+                                           u"settings): nothing was done."));
+    EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+    EXPECT_FALSE(desktop.ClipboardMarkedSecret()) << "nothing was put";
+    EXPECT_FALSE(logic->Armed());
+  }
+}
+
 // A clipboard manager that joins the viewer chain after the program and, from Grab on, opens
 // the clipboard at each change before passing it on, and keeps it open.
 class ClipboardGrabber {
