@@ -13,6 +13,11 @@
 namespace textmantle {
 namespace {
 
+// How long a read waits for another client when nobody set a limit: as long as Qt's own reads.
+constexpr std::uint32_t kDefaultReadTimeout = 5000;
+// The target that holds the text as UTF-8, which every X11 client offering text answers.
+constexpr std::string_view kUtf8TextTarget = "UTF8_STRING";
+
 bool IsTextFormat(ClipboardFormat format) {
   return format == kFormatUnicodeText || format == kFormatText;
 }
@@ -44,6 +49,8 @@ X11ClipboardService::~X11ClipboardService() = default;
 bool X11ClipboardService::OpenClipboard(WindowHandle) {
   if (!open_) {
     open_ = true;
+    readTimeout_ = kDefaultReadTimeout;
+    ownerTimedOut_ = false;
     listing_.reset();
     building_.reset();
     buildingHasUnicodeText_ = false;
@@ -95,26 +102,47 @@ const X11ClipboardService::Listing& X11ClipboardService::CurrentListing() {
   return *listing_;
 }
 
+void X11ClipboardService::SetReadTimeout(std::uint32_t milliseconds) {
+  if (open_) readTimeout_ = milliseconds;
+}
+
 std::optional<QByteArray> X11ClipboardService::DataOf(ClipboardFormat format) {
   const Listing& listing = CurrentListing();
   const QMimeData* content = Content();
   if (content == nullptr) return std::nullopt;
+  QString mimeType;
   if (IsTextFormat(format)) {
     if (!listing.text) return std::nullopt;
-    return content->text().toUtf8();
+  } else {
+    const auto found = listing.mimeTypes.find(format);
+    if (found == listing.mimeTypes.end()) return std::nullopt;
+    mimeType = found->second;
   }
-  const auto found = listing.mimeTypes.find(format);
-  if (found == listing.mimeTypes.end()) return std::nullopt;
-  return content->data(found->second);
+  if (!building_ && !QGuiApplication::clipboard()->ownsClipboard()) {
+    if (!reader_) reader_ = std::make_unique<SelectionReader>();
+    const std::string target =
+        IsTextFormat(format) ? std::string(kUtf8TextTarget) : mimeType.toStdString();
+    SelectionReader::Reply reply = reader_->Read(
+        target, std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeout_));
+    if (reply.outcome == SelectionReader::Outcome::kTimedOut) {
+      ownerTimedOut_ = true;
+      return std::nullopt;
+    }
+    if (reply.outcome == SelectionReader::Outcome::kAnswered) {
+      return QByteArray(reply.data.data(), static_cast<qsizetype>(reply.data.size()));
+    }
+    // Refused: the owner is alive, so Qt's read, which knows every form of the text, ends soon.
+  }
+  return IsTextFormat(format) ? content->text().toUtf8() : content->data(mimeType);
 }
 
 std::optional<std::vector<std::uint8_t>> X11ClipboardService::GetClipboardData(
     ClipboardFormat format) {
-  if (!open_) return std::nullopt;
+  if (!open_ || ownerTimedOut_) return std::nullopt;
   std::optional<QByteArray> data = DataOf(format);
   // An owner that replaced the content between the listing and the read answers with
   // nothing; the new content is asked once more.
-  if (data && data->isEmpty()) data = DataOf(format);
+  if (data && data->isEmpty() && !ownerTimedOut_) data = DataOf(format);
   if (!data) return std::nullopt;
   if (format == kFormatUnicodeText) return Utf16TextBlock(Utf8ToUtf16(ViewOf(*data)));
   if (format == kFormatText) {

@@ -10,6 +10,7 @@
 #include "platform/ClipboardService.h"
 #include "platform/WindowService.h"
 #include "platform/layouts/NameTables.h"
+#include "platform/x11/SelectionReader.h"
 #include "text/CodePage.h"
 
 namespace textmantle {
@@ -31,6 +32,8 @@ class X11ClipboardService final : public ClipboardService {
   std::optional<std::vector<std::uint8_t>> GetClipboardData(ClipboardFormat format) override;
   bool SetClipboardData(ClipboardFormat format, std::vector<std::uint8_t> block) override;
   void MarkContentSecret() override;
+  void SetReadTimeout(std::uint32_t milliseconds) override;
+  bool OwnerDidNotAnswer() const override { return ownerTimedOut_; }
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;
@@ -69,6 +72,10 @@ class X11ClipboardService final : public ClipboardService {
   std::function<const CodePage&()> codePage_;
   ClipboardFormatRegistry formats_;
   bool open_ = false;
+  // Another client's data is read here, each read waiting at most readTimeout_.
+  std::unique_ptr<SelectionReader> reader_;
+  std::uint32_t readTimeout_ = 0;
+  bool ownerTimedOut_ = false;
   std::optional<Listing> listing_;
   std::unique_ptr<QMimeData> building_;
   // The content being built has its text from a Unicode put.
