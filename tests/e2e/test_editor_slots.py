@@ -36,3 +36,12 @@ class EditorSlotTest(ProgramTestCase):
             for running in (False, True):
                 with self.subTest(editor=target, running=running):
                     self.editor_action(3, target, running, text, text)
+
+    def test_slot2_with_an_editor_that_cannot_start_changes_nothing_in_the_source(self):
+        text = "Not into the source"
+        self.program.set_editor("textmantle-no-such-editor")
+        source_window = self.select_text_in("featherpad", text)
+        self.desktop.keys("ctrl+2")
+        self.desktop.wait_for_clipboard_text(encrypt(text))
+        self.desktop.wait_until_cleared()
+        self.assertEqual(self.desktop.editor_text(source_window), text)
