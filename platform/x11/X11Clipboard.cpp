@@ -110,6 +110,7 @@ std::optional<QByteArray> X11ClipboardService::DataOf(ClipboardFormat format) {
   const Listing& listing = CurrentListing();
   const QMimeData* content = Content();
   if (content == nullptr) return std::nullopt;
+  // Copied: the listing may go while a read below waits.
   QString mimeType;
   if (IsTextFormat(format)) {
     if (!listing.text) return std::nullopt;
@@ -132,6 +133,9 @@ std::optional<QByteArray> X11ClipboardService::DataOf(ClipboardFormat format) {
       return QByteArray(reply.data.data(), static_cast<qsizetype>(reply.data.size()));
     }
     // Refused: the owner is alive, so Qt's read, which knows every form of the text, ends soon.
+    // The wait ran the event loop: the content is looked up anew.
+    content = Content();
+    if (content == nullptr) return std::nullopt;
   }
   return IsTextFormat(format) ? content->text().toUtf8() : content->data(mimeType);
 }
