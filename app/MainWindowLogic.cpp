@@ -24,6 +24,7 @@ constexpr std::uintptr_t kClearTimer = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
+constexpr int kDefaultMaxTextMB = 64;
 
 std::string SettingsKeyOf(Slot slot) {
   return "HKey" + std::to_string(SlotNumber(slot));
@@ -42,8 +43,7 @@ MainWindowLogic::MainWindowLogic(Platform& platform, HotKeyModule& hotKeyText, M
             return WindowProcedure(window, message);
           })),
       hotKeys_(platform),
-      clipboardWatch_(platform, window_),
-      sharedClipboard_(platform, window_) {
+      clipboardWatch_(platform, window_) {
   hotKeys_.OnHotKeyPressed = [this](std::uint32_t /*value*/, std::uint16_t registration) {
     HotKeyPressed(registration);
   };
@@ -60,6 +60,9 @@ template <class Handler>
 void MainWindowLogic::Guarded(Handler handler) {
   try {
     handler();
+  } catch (const EClipboardOwnerSilent& error) {
+    // No box: nothing is wrong with the program, and the user can simply try again.
+    view_.ShowStatus(Utf8ToUtf16(error.what()));
   } catch (const std::exception& error) {
     view_.ShowError(Utf8ToUtf16(error.what()));
   }
@@ -86,14 +89,13 @@ std::intptr_t MainWindowLogic::WindowProcedure(WindowHandle window, const Messag
 }
 
 void MainWindowLogic::Initialize() {
-  clipboard_ = std::make_unique<ProgramClipboard>(platform_, sharedClipboard_, window_);
+  clipboard_ = std::make_unique<ProgramClipboard>(platform_, window_);
   std::error_code error;
   if (!std::filesystem::exists(paths_.settings, error)) {
     // A missing help document gives no message.
     platform_.Processes().StartProgramOrDocument(PathToUtf8(paths_.helpDocument));
   }
   LoadSettings();
-  rtfFormat_ = platform_.Clipboard().RegisterClipboardFormat("Rich Text Format");
 }
 
 void MainWindowLogic::Shown() {
@@ -106,7 +108,9 @@ void MainWindowLogic::Shown() {
 
 void MainWindowLogic::Closing() {
   Guarded([this] {
-    clipboard_.reset();
+    // A close while an action waits for the clipboard's owner: the action still returns into
+    // the clipboard object, which then goes with the window.
+    if (!clipboard_->InAccessPeriod()) clipboard_.reset();
     platform_.Loop().KillTimer(window_, kClearTimer);
     platform_.Loop().KillTimer(window_, kDisarmTimer);
     clearPending_ = false;
@@ -136,6 +140,7 @@ void MainWindowLogic::LoadSettings() {
   view_.SetLineValue(
       std::clamp(ini.ReadInteger(kSection, "LineLength", 60), kMinLineLength, kMaxLineLength));
   delay_ = ini.ReadInteger(kSection, "Delay", kDefaultDelay);
+  maxTextMB_ = std::max(1, ini.ReadInteger(kSection, "MaxTextMB", kDefaultMaxTextMB));
   view_.SetClipFileName(TextOf(ini.ReadString(kSection, "FileName", "")));
 }
 
@@ -208,8 +213,9 @@ void MainWindowLogic::ClipboardChanged() {
     } endOfHandling{*this};
 
     if (!LastPressWas(Slot::CopyIntoEditor)) {
-      TransformClipboardText();
+      const bool transformed = TransformClipboardText();
       clipboardWatch_.Active = false;
+      if (!transformed) return;
       // The envelope of an empty text: the clipboard held no text.
       if (result_.Text() == u"[v]") return;
       PutResultOnClipboard();
@@ -218,28 +224,66 @@ void MainWindowLogic::ClipboardChanged() {
     clipboardWatch_.Active = false;
     if (LastPressWas(Slot::InPlace) || LastPressWas(Slot::ClipboardOnly)) {
       platform_.Windows().SetForegroundWindow(targetWindow_);
-    } else {
-      StartEditorAndWait();
+    } else if (!StartEditorAndWait()) {
+      // A paste now would reach the window the text came from: plaintext into a mail draft.
+      view_.ShowStatus(u"The editor '" + view_.EditName() +
+                       u"' could not be started; the result is on the clipboard.");
+      return;
     }
     if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
   });
+  // The result is on the clipboard: a large one is not held twice until the next action.
+  result_.Clear();
   // An error before the notifier went off leaves the press armed; it is dropped in time too.
   if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
 }
 
-void MainWindowLogic::TransformClipboardText() {
+bool MainWindowLogic::TransformClipboardText() {
   SecretString key;
   key.value() = EightBitOf(view_.KeyName());
   std::string result;
-  if (EightBitOf(clipboard_->ReadUnicodeText()).starts_with(kEnvelopeMarker)) {
-    result = DecryptFromEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value());
-  } else if (clipboard_->HasClipboardFormat(rtfFormat_)) {
-    result = EncryptToEnvelope(clipboard_->ReadRichText(), key.value(), view_.LineValue());
-  } else {
-    result = EncryptToEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value(),
-                               view_.LineValue());
+  try {
+    // One period and one read of each format: the copied content cannot change in between.
+    ClipboardAccess::AccessPeriod access(*clipboard_);
+    std::string text;
+    {
+      const std::u16string copied = clipboard_->ReadUnicodeText();
+      if (copied.find(u'\uFFFD') != std::u16string::npos) {
+        view_.ShowStatus(
+            u"The copied text contains \uFFFD, the mark of bytes that were not valid "
+            u"UTF-8.");
+      }
+      text = EightBitOf(copied);
+    }
+    if (!WithinTextLimit(text.size())) return false;
+    if (text.starts_with(kEnvelopeMarker)) {
+      result = DecryptFromEnvelope(text, key.value());
+    } else if (clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
+      text.clear();
+      text.shrink_to_fit();
+      const std::string richText = clipboard_->ReadRichText();
+      if (!WithinTextLimit(richText.size())) return false;
+      result = EncryptToEnvelope(richText, key.value(), view_.LineValue());
+    } else {
+      result = EncryptToEnvelope(text, key.value(), view_.LineValue());
+    }
+  } catch (const EClipboardOwnerSilent&) {
+    // The copy has come, only its owner does not hand it over: the press is spent.
+    clipboardWatch_.Active = false;
+    throw;
   }
-  result_.SetText(TextOf(result), platform_.LegacyCodePage());
+  const std::u16string resultText = TextOf(result);
+  result.clear();
+  result.shrink_to_fit();
+  result_.SetText(resultText, platform_.LegacyCodePage());
+  return true;
+}
+
+bool MainWindowLogic::WithinTextLimit(std::size_t bytes) {
+  if (bytes <= static_cast<std::uint64_t>(maxTextMB_) << 20) return true;
+  view_.ShowStatus(u"The copied text is larger than " + Utf8ToUtf16(std::to_string(maxTextMB_)) +
+                   u" MB (MaxTextMB in the settings): nothing was done.");
+  return false;
 }
 
 void MainWindowLogic::PutResultOnClipboard() {
@@ -250,19 +294,22 @@ void MainWindowLogic::PutResultOnClipboard() {
   const RichEditClip copy = result_.CopySelection();
   ClipboardAccess::AccessPeriod access(*clipboard_);
   clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
-  if (copy.rtf) clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(*copy.rtf));
+  if (copy.rtf) {
+    clipboard_->PutFormatHandle(clipboard_->RichTextFormatId(), EightBitTextBlock(*copy.rtf));
+  }
   platform_.Clipboard().MarkContentSecret();
 }
 
-void MainWindowLogic::StartEditorAndWait() {
+bool MainWindowLogic::StartEditorAndWait() {
   EditorWindowWatch watch(platform_.Windows());
   const StartResult started =
       platform_.Processes().StartProgramOrDocument(Utf16ToUtf8(view_.EditName()));
-  if (!started.Succeeded()) return;
+  if (!started.Succeeded()) return false;
   const WindowHandle editor =
       watch.Wait(platform_.Loop(), started.process, delay_,
                  std::max<std::uint32_t>(kEditorWindowWait, std::max(delay_, 0)));
   if (editor != kNoWindow) platform_.Windows().SetForegroundWindow(editor);
+  return true;
 }
 
 void MainWindowLogic::ArmClearTimer() {
@@ -288,7 +335,11 @@ std::filesystem::path MainWindowLogic::ClipFilePath() const {
 void MainWindowLogic::SaveClicked() {
   Guarded([this] {
     const std::filesystem::path path = ClipFilePath();
-    if (path.empty() || !clipboard_->HasClipboardFormat(kFormatText)) return;
+    if (path.empty()) return;
+    if (!clipboard_->HasClipboardFormat(kFormatText)) {
+      view_.ShowStatus(u"Nothing was saved: the clipboard holds no text.");
+      return;
+    }
     clipboard_->SaveClipboardFile(path);
   });
 }

@@ -75,9 +75,13 @@ class MainWindowLogic final : public MainWindowEvents {
   template <class Handler>
   void Guarded(Handler handler);
   void Disarm();
-  void TransformClipboardText();
+  // False when the copied text is refused for its size.
+  bool TransformClipboardText();
+  // Whether a text of that many bytes may be transformed; says why not in the status bar.
+  bool WithinTextLimit(std::size_t bytes);
   void PutResultOnClipboard();
-  void StartEditorAndWait();
+  // False when the editor could not be started.
+  bool StartEditorAndWait();
   std::u16string TextOf(std::string_view eightBit);
   std::string EightBitOf(std::u16string_view text);
   std::filesystem::path ClipFilePath() const;
@@ -92,16 +96,16 @@ class MainWindowLogic final : public MainWindowEvents {
   HotKeyManager hotKeys_;
   // Armed by a press; goes off at the clipboard change that the copy keystroke brings.
   ClipboardWatch clipboardWatch_;
-  SharedClipboard sharedClipboard_;
   std::unique_ptr<ProgramClipboard> clipboard_;
   // The action's result, as rich text and plain text.
   HiddenRichEdit result_;
 
   std::array<std::uint16_t, kSlots.size()> registrations_{};  // 0: refused
   WindowHandle targetWindow_ = kNoWindow;
-  ClipboardFormat rtfFormat_ = 0;
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;
+  // Larger texts are refused: the work and memory of an action grow with the text.
+  int maxTextMB_ = 64;
   bool clearPending_ = false;
   // Inside the handling of a copy, which waits for the editor and pastes.
   bool handling_ = false;

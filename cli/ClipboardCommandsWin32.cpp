@@ -12,8 +12,7 @@ namespace textmantle::cli {
 // stay in the background, so load-clipboard's --foreground changes nothing here.
 int RunClipboardCommand(const Options& options, int&, char**) {
   const std::unique_ptr<Platform> platform = CreateWin32Platform();
-  SharedClipboard shared(*platform);
-  ProgramClipboard clipboard(*platform, shared);
+  ProgramClipboard clipboard(*platform);
   switch (options.command) {
     case Command::kSaveClipboard:
       clipboard.SaveClipboardFile(PathFromUtf8(options.file));

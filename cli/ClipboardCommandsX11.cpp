@@ -23,10 +23,7 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QS
 class ClipboardSession {
  public:
   ClipboardSession(int& argc, char** argv)
-      : application_(argc, argv),
-        platform_(CreateX11Platform()),
-        shared_(*platform_),
-        clipboard_(*platform_, shared_) {}
+      : application_(argc, argv), platform_(CreateX11Platform()), clipboard_(*platform_) {}
 
   ProgramClipboard& Clipboard() { return clipboard_; }
 
@@ -43,7 +40,6 @@ class ClipboardSession {
  private:
   QGuiApplication application_;
   std::unique_ptr<Platform> platform_;
-  SharedClipboard shared_;
   ProgramClipboard clipboard_;
 };
 

@@ -30,6 +30,7 @@ void ClipboardAccess::BeginAccess() {
       if (madeWindow) windows.DestroyWindow(window);
       throw ECannotOpenClipboard();
     }
+    platform_.Clipboard().SetReadTimeout(kOwnerAnswerTimeout);
     window_ = window;
     madeWindow_ = madeWindow;
     emptied_ = false;
@@ -56,7 +57,10 @@ bool ClipboardAccess::HasClipboardFormat(ClipboardFormat format) {
 
 std::optional<std::vector<std::uint8_t>> ClipboardAccess::GetFormatHandle(ClipboardFormat format) {
   AccessPeriod access(*this);
-  return platform_.Clipboard().GetClipboardData(format);
+  ClipboardService& clipboard = platform_.Clipboard();
+  std::optional<std::vector<std::uint8_t>> block = clipboard.GetClipboardData(format);
+  if (clipboard.OwnerDidNotAnswer()) throw EClipboardOwnerSilent();
+  return block;
 }
 
 void ClipboardAccess::PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block) {
@@ -73,17 +77,15 @@ std::string ClipboardAccess::ReadAnsiText() {
   return block ? EightBitBlockText(*block) : std::string();
 }
 
-int ClipboardAccess::CountFormats() {
-  return platform_.Clipboard().CountClipboardFormats();
-}
-
-ClipboardFormat ClipboardAccess::FormatAt(int index) {
-  if (index < 0) return 0;
+std::vector<ClipboardFormat> ClipboardAccess::ListFormats() {
   AccessPeriod access(*this);
   ClipboardService& clipboard = platform_.Clipboard();
-  ClipboardFormat format = clipboard.EnumClipboardFormats(0);
-  for (int i = 0; i < index && format != 0; ++i) format = clipboard.EnumClipboardFormats(format);
-  return format;
+  std::vector<ClipboardFormat> formats;
+  for (ClipboardFormat format = clipboard.EnumClipboardFormats(0); format != 0;
+       format = clipboard.EnumClipboardFormats(format)) {
+    formats.push_back(format);
+  }
+  return formats;
 }
 
 }  // namespace textmantle

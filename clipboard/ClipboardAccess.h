@@ -17,6 +17,13 @@ class ECannotOpenClipboard : public std::runtime_error {
   ECannotOpenClipboard() : std::runtime_error("Cannot open clipboard") {}
 };
 
+// The clipboard's owner lists its formats but does not hand over their data.
+class EClipboardOwnerSilent : public std::runtime_error {
+ public:
+  EClipboardOwnerSilent()
+      : std::runtime_error("The clipboard owner did not answer within 2 seconds.") {}
+};
+
 // Opens the system clipboard for as short a time as one operation and closes it on every
 // path. Access periods nest: only the outermost BeginAccess opens the clipboard and only the
 // outermost EndAccess closes it. The first put of a period empties the clipboard and later
@@ -24,6 +31,10 @@ class ECannotOpenClipboard : public std::runtime_error {
 // the content with its own format.
 class ClipboardAccess {
  public:
+  // How long the reads of one access period wait for an owner that does not answer: after
+  // that, the period's reads give up (EClipboardOwnerSilent) and that owner is not asked again.
+  static constexpr std::uint32_t kOwnerAnswerTimeout = 2000;
+
   // The clipboard is opened with owner; without one, a hidden window is made for each
   // access period, as no window of the program may exist (the command-line tool).
   explicit ClipboardAccess(Platform& platform, WindowHandle owner = kNoWindow);
@@ -34,6 +45,7 @@ class ClipboardAccess {
   // Throws ECannotOpenClipboard, leaving the depth unchanged, when the clipboard is held.
   void BeginAccess();
   void EndAccess();
+  bool InAccessPeriod() const { return depth_ > 0; }
 
   // One access period for the guard's lifetime.
   class AccessPeriod {
@@ -52,14 +64,14 @@ class ClipboardAccess {
   void ClearClipboard();
   // Needs no access period.
   bool HasClipboardFormat(ClipboardFormat format);
-  // The format's whole memory block; nullopt when absent or not a memory block.
+  // The format's whole memory block; nullopt when absent or not a memory block. Throws
+  // EClipboardOwnerSilent when the owner did not hand it over in time.
   std::optional<std::vector<std::uint8_t>> GetFormatHandle(ClipboardFormat format);
   void PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block);
   // CF_TEXT up to its first zero byte; empty when absent.
   std::string ReadAnsiText();
-  int CountFormats();
-  // The index-th format in the system's order; 0 when there are fewer.
-  ClipboardFormat FormatAt(int index);
+  // Every format in the system's order, enumerated once within one access period.
+  std::vector<ClipboardFormat> ListFormats();
 
  protected:
   Platform& Services() { return platform_; }
@@ -71,15 +83,6 @@ class ClipboardAccess {
   bool madeWindow_ = false;
   std::int32_t depth_ = 0;
   bool emptied_ = false;
-};
-
-// The one clipboard object of the whole program beside each ProgramClipboard, with its own depth
-// and emptied flag; rich text and the clipboard file go through it. The program's top level
-// owns it and hands it to every ProgramClipboard, so it outlives them and tests get a fresh one
-// for each simulated desktop.
-class SharedClipboard final : public ClipboardAccess {
- public:
-  using ClipboardAccess::ClipboardAccess;
 };
 
 }  // namespace textmantle

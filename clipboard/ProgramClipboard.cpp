@@ -9,9 +9,8 @@
 
 namespace textmantle {
 
-ProgramClipboard::ProgramClipboard(Platform& platform, SharedClipboard& shared, WindowHandle owner)
+ProgramClipboard::ProgramClipboard(Platform& platform, WindowHandle owner)
     : ClipboardAccess(platform, owner),
-      shared_(shared),
       richTextFormatId_(platform.Clipboard().RegisterClipboardFormat("Rich Text Format")),
       htmlFormatId_(platform.Clipboard().RegisterClipboardFormat("HTML Format")),
       zevivoRozFormatId_(platform.Clipboard().RegisterClipboardFormat("Zevivo Roz")),
@@ -25,9 +24,9 @@ std::u16string ProgramClipboard::ReadUnicodeText() {
 }
 
 std::string ProgramClipboard::ReadRichText() {
-  SharedClipboard::AccessPeriod access(shared_);
-  if (!shared_.HasClipboardFormat(richTextFormatId_)) return {};
-  const auto block = shared_.GetFormatHandle(richTextFormatId_);
+  AccessPeriod access(*this);
+  if (!HasClipboardFormat(richTextFormatId_)) return {};
+  const auto block = GetFormatHandle(richTextFormatId_);
   return block ? EightBitBlockText(*block) : std::string();
 }
 
@@ -35,12 +34,9 @@ std::vector<std::uint8_t> ProgramClipboard::SaveAllFormats() {
   std::vector<ClipboardFileEntry> entries;
   {
     // One period, so the content cannot change between the formats.
-    SharedClipboard::AccessPeriod access(shared_);
-    const int count = shared_.CountFormats();
-    for (int index = 0; index < count; ++index) {
-      if (auto entry = CopyFormatEntry(shared_.FormatAt(index))) {
-        entries.push_back(std::move(*entry));
-      }
+    AccessPeriod access(*this);
+    for (const ClipboardFormat format : ListFormats()) {
+      if (auto entry = CopyFormatEntry(format)) entries.push_back(std::move(*entry));
     }
   }
   return WriteClipboardFile(entries, Services().LegacyCodePage());
@@ -48,8 +44,8 @@ std::vector<std::uint8_t> ProgramClipboard::SaveAllFormats() {
 
 void ProgramClipboard::LoadAllFormats(std::span<const std::uint8_t> file) {
   std::vector<ClipboardFileEntry> entries = ReadClipboardFile(file, Services().LegacyCodePage());
-  SharedClipboard::AccessPeriod access(shared_);
-  shared_.ClearClipboard();
+  AccessPeriod access(*this);
+  ClearClipboard();
   for (ClipboardFileEntry& entry : entries) PutEntryOnClipboard(std::move(entry));
 }
 
@@ -66,7 +62,7 @@ void ProgramClipboard::LoadClipboardFile(const std::filesystem::path& path) {
 // are left out.
 std::optional<ClipboardFileEntry> ProgramClipboard::CopyFormatEntry(ClipboardFormat format) {
   if (format == 0) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> block = shared_.GetFormatHandle(format);
+  std::optional<std::vector<std::uint8_t>> block = GetFormatHandle(format);
   if (!block || block->empty()) return std::nullopt;
   return ClipboardFileEntry{format, Services().Clipboard().GetClipboardFormatName(format),
                             std::move(*block)};
@@ -79,7 +75,7 @@ void ProgramClipboard::PutEntryOnClipboard(ClipboardFileEntry entry) {
   } else if (entry.formatId >= 1 && entry.formatId <= 0xFFFF) {
     format = static_cast<ClipboardFormat>(entry.formatId);
   }
-  if (format != 0) shared_.PutFormatHandle(format, std::move(entry.data));
+  if (format != 0) PutFormatHandle(format, std::move(entry.data));
 }
 
 }  // namespace textmantle

@@ -13,14 +13,14 @@
 
 namespace textmantle {
 
-// The program's clipboard object: clipboard text as UTF-16, rich text as 8-bit text, and
-// every format to and from a clipboard file. Rich text and the file work through the shared
-// clipboard object, the rest through this one.
+// The program's one clipboard object: clipboard text as UTF-16, rich text as 8-bit text, and
+// every format to and from a clipboard file. One object, so that an operation inside another's
+// access period joins it instead of opening the clipboard anew.
 class ProgramClipboard final : public ClipboardAccess {
  public:
   // Registers "Rich Text Format", "HTML Format", "Zevivo Roz" and "My Format", in this
   // order. The clipboard is opened with owner, or with a hidden window of each access period.
-  ProgramClipboard(Platform& platform, SharedClipboard& shared, WindowHandle owner = kNoWindow);
+  explicit ProgramClipboard(Platform& platform, WindowHandle owner = kNoWindow);
 
   // 0 when the registration failed. Only rich text is read; the other three are registered
   // as earlier versions did, for programs that may look them up by name.
@@ -50,7 +50,6 @@ class ProgramClipboard final : public ClipboardAccess {
   std::optional<ClipboardFileEntry> CopyFormatEntry(ClipboardFormat format);
   void PutEntryOnClipboard(ClipboardFileEntry entry);
 
-  SharedClipboard& shared_;
   ClipboardFormat richTextFormatId_;
   ClipboardFormat htmlFormatId_;
   ClipboardFormat zevivoRozFormatId_;

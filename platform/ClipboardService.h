@@ -31,6 +31,14 @@ class ClipboardService {
   // program put itself, is secret and must not be kept.
   virtual void MarkContentSecret() = 0;
 
+  // Needs the clipboard open. How long a read may wait for an owner that renders its data on
+  // request; messages are handled meanwhile. Once a read has waited in vain, the reads that
+  // follow until the clipboard is closed answer nullopt at once without asking that owner
+  // again, and OwnerDidNotAnswer is true. A system that bounds these waits itself keeps
+  // these defaults.
+  virtual void SetReadTimeout(std::uint32_t /*milliseconds*/) {}
+  virtual bool OwnerDidNotAnswer() const { return false; }
+
   // Works without opening the clipboard.
   virtual bool IsClipboardFormatAvailable(ClipboardFormat format) = 0;
   virtual int CountClipboardFormats() = 0;

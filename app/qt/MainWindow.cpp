@@ -19,6 +19,8 @@ namespace textmantle {
 namespace {
 
 const QString kTitle = QString::fromLatin1(kProgramTitle);
+// What the status bar keeps free beside its message, left and right.
+constexpr int kStatusTextMargins = 8;
 
 QString FromAscii(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -197,7 +199,13 @@ bool MainWindow::DelClip() const {
 }
 
 void MainWindow::ShowStatus(const std::u16string& text) {
-  statusBar_->showMessage(FromUtf16(text));
+  const QString message = FromUtf16(text);
+  // The bar is one line of the window's fixed width: a longer message is elided there, and
+  // its whole text is the bar's tooltip.
+  const int room = statusBar_->contentsRect().width() - kStatusTextMargins;
+  const QString shown = statusBar_->fontMetrics().elidedText(message, Qt::ElideRight, room);
+  statusBar_->setToolTip(shown == message ? QString() : message);
+  statusBar_->showMessage(shown);
 }
 
 void MainWindow::ShowWarning(const std::u16string& text) {
@@ -235,6 +243,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Enter) {
+    statusBar_->setToolTip(QString());
     statusBar_->showMessage(qobject_cast<QWidget*>(watched)->statusTip());
   } else if (event->type() == QEvent::Leave) {
     statusBar_->clearMessage();

@@ -37,12 +37,12 @@ int AtomTable::References(std::string_view name) const {
 
 ClipboardFormat ClipboardFormatRegistry::Register(std::string_view name) {
   if (name.empty() || name.size() > kMaximumNameLength) return 0;
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (EqualsIgnoringAsciiCase(names_[i], name)) {
-      return static_cast<ClipboardFormat>(kFirstRegisteredFormat + i);
-    }
+  std::string folded = FoldedAsciiCase(name);
+  if (const auto found = byFoldedName_.find(folded); found != byFoldedName_.end()) {
+    return static_cast<ClipboardFormat>(kFirstRegisteredFormat + found->second);
   }
   if (names_.size() >= 0x10000u - kFirstRegisteredFormat) return 0;
+  byFoldedName_.emplace(std::move(folded), names_.size());
   names_.emplace_back(name);
   return static_cast<ClipboardFormat>(kFirstRegisteredFormat + names_.size() - 1);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/SystemTypes.h"
@@ -47,6 +48,8 @@ class ClipboardFormatRegistry {
 
  private:
   std::vector<std::string> names_;
+  // Index into names_ by the folded name: a clipboard may offer thousands of formats.
+  std::unordered_map<std::string, std::size_t> byFoldedName_;
 };
 
 }  // namespace textmantle

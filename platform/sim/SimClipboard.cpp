@@ -10,6 +10,9 @@ namespace textmantle::sim {
 
 namespace {
 
+// How long the system itself waits for an owner to render a format.
+constexpr std::uint32_t kSystemRenderWait = 30000;
+
 // Formats whose data is a handle of the system rather than a memory block.
 bool IsMemoryFormat(ClipboardFormat format) {
   return format != kFormatBitmap && format != kFormatPalette && format != kFormatEnhMetafile;
@@ -21,7 +24,11 @@ bool SimDesktopState::OpenClipboard(ProcessId caller, WindowHandle owner) {
   if (!ProcessAlive(caller)) return false;
   if (owner != kNoWindow && !IsWindow(owner)) return false;
   if (clipboardHolder_ != 0 && clipboardHolder_ != caller) return false;
-  if (clipboardHolder_ == 0) clipboardChanged_ = false;
+  if (clipboardHolder_ == 0) {
+    clipboardChanged_ = false;
+    clipboardReadTimeout_ = kSystemRenderWait;
+    clipboardOwnerTimedOut_ = false;
+  }
   clipboardHolder_ = caller;
   clipboardOpenWindow_ = owner;
   return true;
@@ -48,6 +55,7 @@ bool SimDesktopState::EmptyClipboard(ProcessId caller) {
   if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return false;
   clipboard_.clear();
   clipboardOwner_ = clipboardOpenWindow_;
+  clipboardOwnerProcess_ = caller;
   clipboardSecret_ = false;
   clipboardChanged_ = true;
   return true;
@@ -77,7 +85,34 @@ bool SimDesktopState::SetClipboardData(ProcessId caller, ClipboardFormat format,
 std::optional<std::vector<std::uint8_t>> SimDesktopState::GetClipboardData(ProcessId caller,
                                                                            ClipboardFormat format) {
   if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return std::nullopt;
+  const bool silent = std::find(silentProcesses_.begin(), silentProcesses_.end(),
+                                clipboardOwnerProcess_) != silentProcesses_.end();
+  if (silent && IsClipboardFormatAvailable(format)) {
+    if (clipboardOwnerTimedOut_) return std::nullopt;
+    clipboardReads_.push_back({caller, format});
+    WaitForSilentOwner();
+    clipboardOwnerTimedOut_ = true;
+    return std::nullopt;
+  }
+  clipboardReads_.push_back({caller, format});
   return ClipboardBlock(format);
+}
+
+void SimDesktopState::WaitForSilentOwner() {
+  const std::uint64_t deadline = now_ + clipboardReadTimeout_;
+  for (;;) {
+    DeliverPending();
+    if (now_ >= deadline) return;
+    WaitForMessages(static_cast<std::uint32_t>(deadline - now_));
+  }
+}
+
+void SimDesktopState::SetClipboardReadTimeout(ProcessId caller, std::uint32_t milliseconds) {
+  if (clipboardHolder_ != 0 && clipboardHolder_ == caller) clipboardReadTimeout_ = milliseconds;
+}
+
+bool SimDesktopState::ClipboardOwnerDidNotAnswer(ProcessId caller) const {
+  return clipboardHolder_ != 0 && clipboardHolder_ == caller && clipboardOwnerTimedOut_;
 }
 
 void SimDesktopState::MarkContentSecret(ProcessId caller) {
@@ -137,9 +172,9 @@ int SimDesktopState::CountClipboardFormats() const {
   return static_cast<int>(AvailableFormats().size());
 }
 
-ClipboardFormat SimDesktopState::EnumClipboardFormats(ProcessId caller,
-                                                      ClipboardFormat previous) const {
+ClipboardFormat SimDesktopState::EnumClipboardFormats(ProcessId caller, ClipboardFormat previous) {
   if (clipboardHolder_ == 0 || clipboardHolder_ != caller) return 0;
+  ++clipboardEnumerations_;
   const auto formats = AvailableFormats();
   if (previous == 0) return formats.empty() ? 0 : formats.front();
   auto at = std::find(formats.begin(), formats.end(), previous);

@@ -83,6 +83,18 @@ std::uint32_t SimDesktop::ClipboardSequence() const {
 bool SimDesktop::ClipboardMarkedSecret() const {
   return state_->ClipboardMarkedSecret();
 }
+
+void SimDesktop::SilenceClipboardOwner(ProcessId process) {
+  state_->SilenceClipboardOwner(process);
+}
+
+const std::vector<SimClipboardRead>& SimDesktop::ClipboardReads() const {
+  return state_->ClipboardReads();
+}
+
+int SimDesktop::ClipboardEnumerations() const {
+  return state_->ClipboardEnumerations();
+}
 void SimDesktop::SetBlockSlack(std::size_t bytes) {
   state_->SetBlockSlack(bytes);
 }

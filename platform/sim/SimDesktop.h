@@ -39,6 +39,12 @@ struct SimKeyEvent {
   bool operator==(const SimKeyEvent&) const = default;
 };
 
+struct SimClipboardRead {
+  ProcessId reader;
+  ClipboardFormat format;
+  bool operator==(const SimClipboardRead&) const = default;
+};
+
 struct SimHotKeyRegistration {
   WindowHandle window;
   int id;
@@ -120,6 +126,14 @@ class SimDesktop {
   // Counts content changes (each close after an empty or a put).
   std::uint32_t ClipboardSequence() const;
   bool ClipboardMarkedSecret() const;
+  // Content that the process puts on the clipboard from now on lists its formats but is
+  // never rendered, as by an owner that hangs: a read waits as long as the reader allows (the
+  // system's own 30 s at most), handling messages meanwhile, and gets nothing.
+  void SilenceClipboardOwner(ProcessId process);
+  // Every GetClipboardData, by whom and of which format, in order; and how many
+  // EnumClipboardFormats calls were made.
+  const std::vector<SimClipboardRead>& ClipboardReads() const;
+  int ClipboardEnumerations() const;
   // Blocks placed from now on report this many zero bytes more than were placed, as
   // allocation granularity does. Synthesized text blocks stay exact.
   void SetBlockSlack(std::size_t bytes);

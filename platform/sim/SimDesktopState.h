@@ -147,9 +147,12 @@ class SimDesktopState {
                                                             ClipboardFormat format);
   bool SetClipboardData(ProcessId caller, ClipboardFormat format, std::vector<std::uint8_t> block);
   void MarkContentSecret(ProcessId caller);
+  void SetClipboardReadTimeout(ProcessId caller, std::uint32_t milliseconds);
+  bool ClipboardOwnerDidNotAnswer(ProcessId caller) const;
+  void SilenceClipboardOwner(ProcessId process) { silentProcesses_.push_back(process); }
   bool IsClipboardFormatAvailable(ClipboardFormat format) const;
   int CountClipboardFormats() const;
-  ClipboardFormat EnumClipboardFormats(ProcessId caller, ClipboardFormat previous) const;
+  ClipboardFormat EnumClipboardFormats(ProcessId caller, ClipboardFormat previous);
   std::string GetClipboardFormatName(ClipboardFormat format) const;
   ClipboardFormat RegisterClipboardFormat(std::string_view name);
   WindowHandle SetClipboardViewer(ProcessId caller, WindowHandle viewer);
@@ -160,6 +163,8 @@ class SimDesktopState {
   ProcessId ClipboardHolder() const { return clipboardHolder_; }
   std::uint32_t ClipboardSequence() const { return clipboardSequence_; }
   bool ClipboardMarkedSecret() const { return clipboardSecret_; }
+  const std::vector<SimClipboardRead>& ClipboardReads() const { return clipboardReads_; }
+  int ClipboardEnumerations() const { return clipboardEnumerations_; }
   void SetBlockSlack(std::size_t bytes) { blockSlack_ = bytes; }
   WindowHandle ClipboardViewerHead() const { return viewerHead_; }
 
@@ -205,6 +210,8 @@ class SimDesktopState {
   void RemoveQueuedTimer(WindowHandle window, std::uintptr_t id);
   // Ends the caller's access; tells the chain head when the content changed.
   void FinishClipboardAccess();
+  // Handles messages until the read timeout has passed: what a read of a hung owner does.
+  void WaitForSilentOwner();
   std::vector<ClipboardFormat> AvailableFormats() const;
   const SimClipboardEntry* StoredEntry(ClipboardFormat format) const;
   const KeyboardLayoutTable* LayoutTable(KeyboardLayout layout) const;
@@ -244,6 +251,13 @@ class SimDesktopState {
   bool clipboardSecret_ = false;
   std::uint32_t clipboardSequence_ = 0;
   std::size_t blockSlack_ = 0;
+  // The process whose put made the content, and those that never render theirs.
+  ProcessId clipboardOwnerProcess_ = 0;
+  std::vector<ProcessId> silentProcesses_;
+  std::uint32_t clipboardReadTimeout_ = 0;
+  bool clipboardOwnerTimedOut_ = false;
+  std::vector<SimClipboardRead> clipboardReads_;
+  int clipboardEnumerations_ = 0;
   WindowHandle viewerHead_ = kNoWindow;
   ClipboardFormatRegistry formats_;
 

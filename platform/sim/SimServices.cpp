@@ -72,6 +72,14 @@ bool SimClipboardService::IsClipboardFormatAvailable(ClipboardFormat format) {
 int SimClipboardService::CountClipboardFormats() {
   return state_.CountClipboardFormats();
 }
+void SimClipboardService::SetReadTimeout(std::uint32_t milliseconds) {
+  state_.SetClipboardReadTimeout(process_, milliseconds);
+}
+
+bool SimClipboardService::OwnerDidNotAnswer() const {
+  return state_.ClipboardOwnerDidNotAnswer(process_);
+}
+
 ClipboardFormat SimClipboardService::EnumClipboardFormats(ClipboardFormat previous) {
   return state_.EnumClipboardFormats(process_, previous);
 }

@@ -39,6 +39,8 @@ class SimClipboardService final : public ClipboardService {
   std::optional<std::vector<std::uint8_t>> GetClipboardData(ClipboardFormat format) override;
   bool SetClipboardData(ClipboardFormat format, std::vector<std::uint8_t> block) override;
   void MarkContentSecret() override;
+  void SetReadTimeout(std::uint32_t milliseconds) override;
+  bool OwnerDidNotAnswer() const override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;

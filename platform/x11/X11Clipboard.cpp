@@ -14,6 +14,11 @@
 namespace textmantle {
 namespace {
 
+// How long a read waits for another client when nobody set a limit: as long as Qt's own reads.
+constexpr std::uint32_t kDefaultReadTimeout = 5000;
+// The target that holds the text as UTF-8, which every X11 client offering text answers.
+constexpr std::string_view kUtf8TextTarget = "UTF8_STRING";
+
 bool IsTextFormat(ClipboardFormat format) {
   return format == kFormatUnicodeText || format == kFormatText;
 }
@@ -33,6 +38,7 @@ X11ClipboardService::X11ClipboardService(WindowService& windows,
     : windows_(windows), codePage_(std::move(codePage)) {
   // Changes by other clients and by the program itself alike.
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &signalContext_, [this] {
+    listing_.reset();
     if (viewer_ != kNoWindow) {
       windows_.SendMessage(viewer_, Message{MessageId::kDrawClipboard});
     }
@@ -44,6 +50,9 @@ X11ClipboardService::~X11ClipboardService() = default;
 bool X11ClipboardService::OpenClipboard(WindowHandle) {
   if (!open_) {
     open_ = true;
+    readTimeout_ = kDefaultReadTimeout;
+    ownerTimedOut_ = false;
+    listing_.reset();
     building_.reset();
     buildingHasUnicodeText_ = false;
   }
@@ -53,6 +62,7 @@ bool X11ClipboardService::OpenClipboard(WindowHandle) {
 bool X11ClipboardService::CloseClipboard() {
   if (!open_) return false;
   open_ = false;
+  listing_.reset();
   if (building_) Publish(std::move(building_));
   return true;
 }
@@ -61,6 +71,7 @@ bool X11ClipboardService::EmptyClipboard() {
   if (!open_) return false;
   building_ = std::make_unique<QMimeData>();
   buildingHasUnicodeText_ = false;
+  listing_.reset();
   return true;
 }
 
@@ -74,42 +85,69 @@ const QMimeData* X11ClipboardService::Content() const {
   return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
-std::vector<ClipboardFormat> X11ClipboardService::AvailableFormats() {
+const X11ClipboardService::Listing& X11ClipboardService::CurrentListing() {
+  // Outside an access period the content may change between two calls unseen.
+  if (listing_ && open_) return *listing_;
+  listing_.emplace();
   const QMimeData* content = Content();
-  if (content == nullptr) return {};
+  if (content == nullptr) return *listing_;
   const OfferedFormats offered = ListOfferedFormats(content->formats());
-  std::vector<ClipboardFormat> formats;
-  if (offered.text) formats = {kFormatUnicodeText, kFormatText};
+  listing_->text = offered.text;
+  if (offered.text) listing_->formats = {kFormatUnicodeText, kFormatText};
   for (const OfferedFormat& other : offered.others) {
-    if (const ClipboardFormat format = formats_.Register(other.name)) formats.push_back(format);
+    if (const ClipboardFormat format = formats_.Register(other.name)) {
+      listing_->formats.push_back(format);
+      listing_->mimeTypes.emplace(format, other.mimeType);
+    }
   }
-  return formats;
+  return *listing_;
+}
+
+void X11ClipboardService::SetReadTimeout(std::uint32_t milliseconds) {
+  if (open_) readTimeout_ = milliseconds;
 }
 
 std::optional<QByteArray> X11ClipboardService::DataOf(ClipboardFormat format) {
+  const Listing& listing = CurrentListing();
   const QMimeData* content = Content();
   if (content == nullptr) return std::nullopt;
-  const OfferedFormats offered = ListOfferedFormats(content->formats());
+  // Copied: the listing may go while a read below waits.
+  QString mimeType;
   if (IsTextFormat(format)) {
-    if (!offered.text) return std::nullopt;
-    return content->text().toUtf8();
+    if (!listing.text) return std::nullopt;
+  } else {
+    const auto found = listing.mimeTypes.find(format);
+    if (found == listing.mimeTypes.end()) return std::nullopt;
+    mimeType = found->second;
   }
-  const std::string name = formats_.NameOf(format);
-  if (name.empty()) return std::nullopt;
-  const auto found = std::find_if(
-      offered.others.begin(), offered.others.end(),
-      [&name](const auto& other) { return EqualsIgnoringAsciiCase(other.name, name); });
-  if (found == offered.others.end()) return std::nullopt;
-  return content->data(found->mimeType);
+  if (!building_ && !QGuiApplication::clipboard()->ownsClipboard()) {
+    if (!reader_) reader_ = std::make_unique<SelectionReader>();
+    const std::string target =
+        IsTextFormat(format) ? std::string(kUtf8TextTarget) : mimeType.toStdString();
+    SelectionReader::Reply reply = reader_->Read(
+        target, std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeout_));
+    if (reply.outcome == SelectionReader::Outcome::kTimedOut) {
+      ownerTimedOut_ = true;
+      return std::nullopt;
+    }
+    if (reply.outcome == SelectionReader::Outcome::kAnswered) {
+      return QByteArray(reply.data.data(), static_cast<qsizetype>(reply.data.size()));
+    }
+    // Refused: the owner is alive, so Qt's read, which knows every form of the text, ends soon.
+    // The wait ran the event loop: the content is looked up anew.
+    content = Content();
+    if (content == nullptr) return std::nullopt;
+  }
+  return IsTextFormat(format) ? content->text().toUtf8() : content->data(mimeType);
 }
 
 std::optional<std::vector<std::uint8_t>> X11ClipboardService::GetClipboardData(
     ClipboardFormat format) {
-  if (!open_) return std::nullopt;
+  if (!open_ || ownerTimedOut_) return std::nullopt;
   std::optional<QByteArray> data = DataOf(format);
   // An owner that replaced the content between the listing and the read answers with
   // nothing; the new content is asked once more.
-  if (data && data->isEmpty()) data = DataOf(format);
+  if (data && data->isEmpty() && !ownerTimedOut_) data = DataOf(format);
   if (!data) return std::nullopt;
   if (IsTextFormat(format)) {
     // Whatever breaks the owner wrote (GTK offers CR LF in one target and LF in another), one
@@ -157,6 +195,7 @@ bool X11ClipboardService::SetClipboardData(ClipboardFormat format,
     return true;
   }
   if (!building_) building_ = std::make_unique<QMimeData>();
+  listing_.reset();
   // Windows keeps both text formats, and a clipboard file saved there lists the 8-bit one,
   // which the system derived with "?" for what its code page lacks, after the Unicode one:
   // the one text of X11 stays the Unicode one.
@@ -172,7 +211,7 @@ void X11ClipboardService::MarkContentSecret() {
 
 bool X11ClipboardService::IsClipboardFormatAvailable(ClipboardFormat format) {
   if (format == 0) return false;
-  const std::vector<ClipboardFormat> formats = AvailableFormats();
+  const std::vector<ClipboardFormat>& formats = AvailableFormats();
   return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
@@ -182,7 +221,7 @@ int X11ClipboardService::CountClipboardFormats() {
 
 ClipboardFormat X11ClipboardService::EnumClipboardFormats(ClipboardFormat previous) {
   if (!open_) return 0;
-  const std::vector<ClipboardFormat> formats = AvailableFormats();
+  const std::vector<ClipboardFormat>& formats = AvailableFormats();
   if (previous == 0) return formats.empty() ? 0 : formats.front();
   const auto at = std::find(formats.begin(), formats.end(), previous);
   if (at == formats.end() || std::next(at) == formats.end()) return 0;

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/ClipboardService.h"
 #include "platform/WindowService.h"
 #include "platform/layouts/NameTables.h"
+#include "platform/x11/SelectionReader.h"
 #include "text/CodePage.h"
 
 namespace textmantle {
@@ -29,6 +32,8 @@ class X11ClipboardService final : public ClipboardService {
   std::optional<std::vector<std::uint8_t>> GetClipboardData(ClipboardFormat format) override;
   bool SetClipboardData(ClipboardFormat format, std::vector<std::uint8_t> block) override;
   void MarkContentSecret() override;
+  void SetReadTimeout(std::uint32_t milliseconds) override;
+  bool OwnerDidNotAnswer() const override { return ownerTimedOut_; }
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;
@@ -43,9 +48,19 @@ class X11ClipboardService final : public ClipboardService {
     QByteArray data;
   };
 
+  // The formats a content offers, and the MIME type that holds each one's data.
+  struct Listing {
+    std::vector<ClipboardFormat> formats;
+    bool text = false;
+    std::unordered_map<ClipboardFormat, QString> mimeTypes;
+  };
+
   // What reads see: the content this access period builds, else the clipboard's.
   const QMimeData* Content() const;
-  std::vector<ClipboardFormat> AvailableFormats();
+  // Listed once per access period and content, as reading a clipboard of thousands of formats
+  // one by one must not list them all again at each step.
+  const Listing& CurrentListing();
+  const std::vector<ClipboardFormat>& AvailableFormats() { return CurrentListing().formats; }
   // The data of the format in the content (the text as UTF-8); nullopt when it is absent.
   std::optional<QByteArray> DataOf(ClipboardFormat format);
   // The MIME types and data a put of the block sets; nullopt for a format X11 cannot hold.
@@ -57,6 +72,11 @@ class X11ClipboardService final : public ClipboardService {
   std::function<const CodePage&()> codePage_;
   ClipboardFormatRegistry formats_;
   bool open_ = false;
+  // Another client's data is read here, each read waiting at most readTimeout_.
+  std::unique_ptr<SelectionReader> reader_;
+  std::uint32_t readTimeout_ = 0;
+  bool ownerTimedOut_ = false;
+  std::optional<Listing> listing_;
   std::unique_ptr<QMimeData> building_;
   // The content being built has its text from a Unicode put.
   bool buildingHasUnicodeText_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "text/AsciiCase.h"
 
@@ -59,6 +60,7 @@ QString MimeTypeForWriting(std::string_view registeredName) {
 
 OfferedFormats ListOfferedFormats(const QStringList& mimeTypes) {
   OfferedFormats offered;
+  std::unordered_set<std::string> listed;
   for (const QString& mimeType : mimeTypes) {
     const std::string type = mimeType.toStdString();
     if (IsOneOf(type, kProtocolTargets) || StartsWithIgnoringAsciiCase(type, kQtInternalPrefix)) {
@@ -73,11 +75,9 @@ OfferedFormats ListOfferedFormats(const QStringList& mimeTypes) {
       continue;
     }
     std::string name = IsOneOf(type, kRichTextTypes) ? std::string(kRichTextFormatName) : type;
-    const bool listed = std::any_of(offered.others.begin(), offered.others.end(),
-                                    [&name](const OfferedFormat& format) {
-                                      return EqualsIgnoringAsciiCase(format.name, name);
-                                    });
-    if (!listed) offered.others.push_back(OfferedFormat{std::move(name), mimeType});
+    if (listed.insert(FoldedAsciiCase(name)).second) {
+      offered.others.push_back(OfferedFormat{std::move(name), mimeType});
+    }
   }
   return offered;
 }

@@ -22,7 +22,7 @@ TEST_F(ClipboardAccessTest, EveryOperationFailsWhileAnotherApplicationHoldsTheCl
       {"ClearClipboard", [&] { clipboard.ClearClipboard(); }},
       {"PutFormatHandle", [&] { clipboard.PutFormatHandle(kFormatText, st::Bytes("x")); }},
       {"GetFormatHandle", [&] { clipboard.GetFormatHandle(kFormatText); }},
-      {"FormatAt", [&] { clipboard.FormatAt(0); }},
+      {"ListFormats", [&] { clipboard.ListFormats(); }},
       {"ReadUnicodeText", [&] { clipboard.ReadUnicodeText(); }},
       {"ReadRichText", [&] { clipboard.ReadRichText(); }},
       {"SaveAllFormats", [&] { clipboard.SaveAllFormats(); }},
@@ -92,13 +92,11 @@ TEST_F(ClipboardAccessTest, ClearEmptiesAndAnAccessPeriodGuardClosesOnAnError) {
   EXPECT_FALSE(desktop.ClipboardIsOpen());
 }
 
-TEST_F(ClipboardAccessTest, FormatsAreCountedAndEnumeratedInTheSystemsOrder) {
+TEST_F(ClipboardAccessTest, FormatsAreListedInTheSystemsOrder) {
   const ClipboardFormat html = clipboard.HtmlFormatId();
   OtherPuts({{html, st::Bytes("<b>")}, {kFormatText, st::Bytes("b\0"sv)}});
-  const std::vector<ClipboardFormat> formats = desktop.ClipboardFormats();
-  ASSERT_EQ(clipboard.CountFormats(), static_cast<int>(formats.size()));
-  for (int i = 0; i < clipboard.CountFormats(); ++i) EXPECT_EQ(clipboard.FormatAt(i), formats[i]);
-  EXPECT_EQ(clipboard.FormatAt(clipboard.CountFormats()), 0);
+  EXPECT_EQ(clipboard.ListFormats(), desktop.ClipboardFormats());
+  EXPECT_EQ(desktop.ClipboardFormats().size(), 3u) << "with the Unicode text derived";
   EXPECT_FALSE(desktop.ClipboardIsOpen());
 }
 
@@ -110,8 +108,7 @@ TEST_F(ClipboardAccessTest, RegistersItsFourFormatsOnceByName) {
     EXPECT_GE(ids[i], kFirstRegisteredFormat);
     EXPECT_EQ(OtherRegisters(names[i]), ids[i]) << names[i];
   }
-  SharedClipboard secondShared(program);
-  const ProgramClipboard second(program, secondShared);
+  const ProgramClipboard second(program);
   EXPECT_EQ(second.RichTextFormatId(), clipboard.RichTextFormatId());
 }
 

@@ -69,8 +69,7 @@ TEST_F(ClipboardFileLoadTest, SaveThenLoadElsewhereRestoresEveryMemoryBlockByNam
   Platform& platform = elsewhere.Program().Services();
   platform.Clipboard().RegisterClipboardFormat("Unrelated");
   platform.Clipboard().RegisterClipboardFormat("\xD0\x9F\xD1\x80\xD0\xB8");
-  SharedClipboard elsewhereShared(platform);
-  ProgramClipboard elsewhereClipboard(platform, elsewhereShared);
+  ProgramClipboard elsewhereClipboard(platform);
   const std::uint32_t sequence = elsewhere.ClipboardSequence();
   elsewhereClipboard.LoadAllFormats(file);
 
@@ -80,6 +79,24 @@ TEST_F(ClipboardFileLoadTest, SaveThenLoadElsewhereRestoresEveryMemoryBlockByNam
   }
   EXPECT_EQ(elsewhere.ClipboardSequence(), sequence + 1) << "one access period";
   EXPECT_FALSE(elsewhere.ClipboardIsOpen());
+}
+
+TEST_F(ClipboardFileLoadTest, AThousandFormatsAreEnumeratedOnceAndAllSaved) {
+  std::vector<std::pair<ClipboardFormat, Bytes>> formats;
+  for (int i = 0; i < 1000; ++i) {
+    formats.emplace_back(OtherRegisters("application/x-many-" + std::to_string(i)),
+                         st::Bytes(std::to_string(i)));
+  }
+  OtherPuts(formats);
+  const ClipboardContent before = Content();
+  const int enumerations = desktop.ClipboardEnumerations();
+
+  const Bytes file = clipboard.SaveAllFormats();
+
+  EXPECT_EQ(desktop.ClipboardEnumerations() - enumerations, 1000 + 1) << "each once, then the end";
+  clipboard.ClearClipboard();
+  clipboard.LoadAllFormats(file);
+  EXPECT_EQ(Content(), before);
 }
 
 TEST_F(ClipboardFileLoadTest, TheWorkedExampleLoadsAndAnEmptyClipboardSavesAsTwoBytes) {

@@ -49,8 +49,7 @@ class SimClipboardFixture : public ::testing::Test {
   sim::SimDesktop desktop;
   Platform& program = desktop.Program().Services();
   sim::SimProcess& other = desktop.CreateProcess("other");
-  SharedClipboard shared{program};
-  ProgramClipboard clipboard{program, shared};
+  ProgramClipboard clipboard{program};
 
  private:
   WindowHandle OtherWindow() {

@@ -68,3 +68,13 @@ class EditorSlotTest(ProgramTestCase):
                        if pid == self.program.process.pid or wm_class is None]
                 self.assertEqual(own, [self.program.window])
                 self.desktop.stop_processes(EDITORS)
+
+    def test_slot2_with_an_editor_that_cannot_start_changes_nothing_in_the_source(self):
+        text = "Not into the source"
+        self.program.set_editor("textmantle-no-such-editor")
+        source_window = self.select_text_in("mousepad", text)
+        self.desktop.keys("ctrl+2")
+        self.desktop.wait_for_clipboard_text(encrypt(text))
+        self.desktop.wait_until_cleared()
+        self.assertEqual(self.desktop.editor_text(source_window), text)
+        self.desktop.stop_processes(EDITORS)

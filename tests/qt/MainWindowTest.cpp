@@ -233,6 +233,22 @@ TEST_F(MainWindowTest, StatusBarShowsTheHintOfTheControlUnderTheMouse) {
   EXPECT_EQ(Status(), "Saved");
 }
 
+TEST_F(MainWindowTest, ALongStatusIsElidedWithItsWholeTextAsTheBarsTooltip) {
+  ShowWindow();
+  auto* bar = Find<QStatusBar>("StatusBar1");
+  const std::u16string text =
+      u"The editor '/opt/editors/a-text-editor-with-a-long-name --new-window' could not be "
+      u"started; the result is on the clipboard.";
+  window.ShowStatus(text);
+  EXPECT_EQ(bar->toolTip(), QString::fromStdU16String(text));
+  EXPECT_TRUE(Status().endsWith(QChar(0x2026))) << Status().toStdString();
+  EXPECT_LE(bar->fontMetrics().horizontalAdvance(Status()), bar->contentsRect().width());
+
+  window.ShowStatus(u"Saved");
+  EXPECT_EQ(Status(), "Saved");
+  EXPECT_EQ(bar->toolTip(), "");
+}
+
 TEST_F(MainWindowTest, ButtonsForwardTheirClicks) {
   ShowWindow();
   for (const char* name : {"Button1", "Button2", "Button3"}) {

@@ -57,6 +57,62 @@ TEST_F(ActionTest, ACopyWithinFiveSecondsRunsTheActionForTheWindowOfThePress) {
   EXPECT_THAT(view.statuses, IsEmpty()) << "the handled press is not dropped later";
 }
 
+TEST_F(ActionTest, AClipboardOwnerThatNeverAnswersIsAskedOnceAndGivenUpAfterTwoSeconds) {
+  sim::SimEditor source(desktop, "hung", u"Hello world");
+  source.SelectAll();
+  desktop.SilenceClipboardOwner(source.Process().Id());
+  bool handledMeanwhile = false;
+  After(1000, [&handledMeanwhile] { handledMeanwhile = true; });
+  const std::uint32_t pressedAt = desktop.Now();
+
+  Press(1);
+
+  EXPECT_EQ(desktop.Now() - pressedAt, ClipboardAccess::kOwnerAnswerTimeout);
+  EXPECT_TRUE(handledMeanwhile) << "messages are handled while the read waits";
+  EXPECT_THAT(view.statuses, ElementsAre(u"The clipboard owner did not answer within 2 seconds."));
+  EXPECT_THAT(view.errors, IsEmpty());
+  EXPECT_THAT(desktop.ClipboardReads(),
+              ElementsAre(sim::SimClipboardRead{desktop.Program().Id(), kFormatUnicodeText}));
+  EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+  EXPECT_EQ(source.Text(), u"Hello world");
+  EXPECT_FALSE(logic->Armed()) << "the press is spent";
+  EXPECT_FALSE(desktop.ClipboardIsOpen());
+}
+
+TEST_F(ActionTest, ACopiedTextWithReplacementCharactersIsTransformedWithANote) {
+  sim::SimEditor source(desktop, "source", u"caf\uFFFD");
+  source.SelectAll();
+
+  Press(4);
+
+  EXPECT_EQ(ClipboardText(), Pasted(EncryptToEnvelope("caf\xEF\xBF\xBD", kKey, kLineLength)));
+  EXPECT_THAT(view.statuses,
+              ElementsAre(u"The copied text contains \uFFFD, the mark of bytes that were not valid "
+                          u"UTF-8."));
+}
+
+TEST_F(FormTest, ATextAboveMaxTextMBIsRefusedWithAStatusAndNothingElseHappens) {
+  WriteSettings("[Mantle]\nMaxTextMB=1\n");
+  Start();
+  const std::u16string large((1 << 20) + 1, u'x');
+  for (const std::string& rtf : {std::string(), "{\\rtf1 " + std::string(1 << 20, 'x') + "}"}) {
+    SCOPED_TRACE(rtf.empty() ? "plain text" : "rich text");
+    sim::SimEditor source(desktop, "source", rtf.empty() ? large : u"small");
+    source.SelectAll();
+    source.SetRichText(rtf);
+    desktop.ClearSentKeyEvents();
+    view.statuses.clear();
+
+    Press(1);
+
+    EXPECT_THAT(view.statuses, ElementsAre(u"The copied text is larger than 1 MB (MaxTextMB in the "
+                                           u"settings): nothing was done."));
+    EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+    EXPECT_FALSE(desktop.ClipboardMarkedSecret()) << "nothing was put";
+    EXPECT_FALSE(logic->Armed());
+  }
+}
+
 // A clipboard manager that joins the viewer chain after the program and, from Grab on, opens
 // the clipboard at each change before passing it on, and keeps it open.
 class ClipboardGrabber {

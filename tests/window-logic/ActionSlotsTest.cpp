@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -73,6 +74,12 @@ TEST_P(SlotTest, CopiesTransformsAndPastesWhereTheSlotSays) {
   EXPECT_EQ(ClipboardRichText(), transforms ? c.resultRtf : c.rtf);
   EXPECT_EQ(desktop.ClipboardMarkedSecret(), transforms);
   EXPECT_EQ(desktop.SentKeyEvents(), slot == 4 ? CopyKeys() : Joined({CopyKeys(), PasteKeys()}));
+  std::map<ClipboardFormat, int> reads;
+  for (const sim::SimClipboardRead& read : desktop.ClipboardReads()) {
+    if (read.reader == desktop.Program().Id()) ++reads[read.format];
+  }
+  for (const auto& [format, count] : reads) EXPECT_EQ(count, 1) << "reads of format " << format;
+  EXPECT_EQ(reads.contains(kFormatUnicodeText), transforms);
 
   if (toEditor) {
     EXPECT_THAT(desktop.StartedTargets(), ElementsAre("notepad.exe"));

@@ -48,15 +48,34 @@ class ClipboardCommandsTest : public FormTest {
   const std::filesystem::path clipFile = folder / "clip board.cl9";
 };
 
-TEST_F(ClipboardCommandsTest, SaveWithoutAFileNameOrWithoutTextDoesNothing) {
+TEST_F(ClipboardCommandsTest, SaveWithoutAFileNameOrWithoutTextSavesNothing) {
   OtherPuts({{kFormatUnicodeText, {'a', 0, 0, 0}}});
   view.clipFileName.clear();
   logic->SaveClicked();
+  EXPECT_THAT(view.statuses, IsEmpty());
 
   OtherPuts({{kFormatBitmap, {}}});
   view.clipFileName = Quoted(clipFile);
   logic->SaveClicked();
+  EXPECT_THAT(view.statuses, ElementsAre(u"Nothing was saved: the clipboard holds no text."));
 
+  EXPECT_THAT(FolderContent(), ElementsAre(settingsPath));
+  EXPECT_THAT(view.errors, IsEmpty());
+}
+
+TEST_F(ClipboardCommandsTest, SaveFromAnOwnerThatNeverAnswersGivesUpWithAStatus) {
+  sim::SimEditor hung(desktop, "hung", u"text");
+  hung.SelectAll();
+  desktop.SilenceClipboardOwner(hung.Process().Id());
+  desktop.UserPressKeys({kVkControl, 'C'});
+  desktop.RunPending();
+  view.clipFileName = Quoted(clipFile);
+  const std::uint32_t clickedAt = desktop.Now();
+
+  logic->SaveClicked();
+
+  EXPECT_EQ(desktop.Now() - clickedAt, ClipboardAccess::kOwnerAnswerTimeout);
+  EXPECT_THAT(view.statuses, ElementsAre(u"The clipboard owner did not answer within 2 seconds."));
   EXPECT_THAT(FolderContent(), ElementsAre(settingsPath));
   EXPECT_THAT(view.errors, IsEmpty());
 }

@@ -99,19 +99,29 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"NoWindowWithinTenSeconds", Arrival::kNoWindow, 10000}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(ActionTest, AnEditorThatCannotBeStartedMeansNoWaitAndAPasteToTheFrontWindow) {
+TEST_F(ActionTest, AnEditorThatCannotBeStartedGetsNoPasteTheResultStaysOnTheClipboard) {
   for (const int slot : {2, 3}) {
     SCOPED_TRACE(slot);
     sim::SimEditor source(desktop, "source", std::u16string(kSelected));
     source.SelectAll();
+    desktop.ClearSentKeyEvents();
+    view.statuses.clear();
     const std::uint32_t pressedAt = desktop.Now();
 
     Press(slot);
 
     EXPECT_EQ(desktop.Now(), pressedAt);
     EXPECT_EQ(desktop.StartedTargets().back(), "notepad.exe");
-    EXPECT_EQ(source.Text(),
+    EXPECT_EQ(source.Text(), kSelected);
+    EXPECT_EQ(source.Pastes(), 0);
+    EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+    EXPECT_EQ(ClipboardText(),
               slot == 2 ? Pasted(EncryptToEnvelope("Hello world", kKey, kLineLength)) : kSelected);
+    EXPECT_THAT(view.statuses,
+                ElementsAre(u"The editor 'notepad.exe' could not be started; the result is on "
+                            u"the clipboard."));
+    EXPECT_THAT(view.errors, IsEmpty());
+    EXPECT_FALSE(logic->Armed());
   }
   EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
 }

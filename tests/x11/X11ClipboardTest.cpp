@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,7 +13,7 @@
 #include "platform/ClipboardBlocks.h"
 #include "platform/x11/X11Platform.h"
 #include "tests/x11/ChildProcess.h"
-#include "tests/x11/RefusingClipboardOwner.h"
+#include "tests/x11/ScriptedClipboardOwner.h"
 #include "tests/x11/X11TestSupport.h"
 #include "text/Utf.h"
 
@@ -230,9 +231,11 @@ TEST_F(X11ClipboardTest, OtherFormatsAreTheirMimeTypesWithTheirBytes) {
 }
 
 TEST_F(X11ClipboardTest, ReadThatFindsTheContentGoneAsksOnceMore) {
-  std::unique_ptr<test::RefusingClipboardOwner> owner;
+  std::unique_ptr<test::ScriptedClipboardOwner> owner;
   AwaitChange([&owner] {
-    owner = std::make_unique<test::RefusingClipboardOwner>("text/html", "<p>new content</p>");
+    owner = std::make_unique<test::ScriptedClipboardOwner>(
+        std::vector<std::pair<std::string, std::string>>{{"text/html", "<p>new content</p>"}},
+        test::ScriptedClipboardOwner::Answer::kAfterOneRefusal);
   });
   const ClipboardFormat html = clipboard_.RegisterClipboardFormat("text/html");
   ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
@@ -240,6 +243,55 @@ TEST_F(X11ClipboardTest, ReadThatFindsTheContentGoneAsksOnceMore) {
   EXPECT_EQ(owner->DataRequests(), 2);
   EXPECT_TRUE(clipboard_.CloseClipboard());
   // Its leaving empties the clipboard: a change that must not reach the next test.
+  AwaitChange([&owner] { owner.reset(); });
+}
+
+TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsAskedOnceUntilTheTimeoutAndNotAgain) {
+  std::unique_ptr<test::ScriptedClipboardOwner> owner;
+  AwaitChange([&owner] {
+    owner = std::make_unique<test::ScriptedClipboardOwner>(
+        std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "never"},
+                                                         {"text/rtf", "{\\rtf1 never}"}},
+        test::ScriptedClipboardOwner::Answer::kNever);
+  });
+  const ClipboardFormat rtf = clipboard_.RegisterClipboardFormat("Rich Text Format");
+  ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  clipboard_.SetReadTimeout(300);
+  EXPECT_THAT(Formats(), ElementsAre(kFormatUnicodeText, kFormatText, rtf));
+  EXPECT_FALSE(clipboard_.OwnerDidNotAnswer());
+  // Events are handled while the read waits.
+  bool handled = false;
+  QTimer::singleShot(100, [&handled] { handled = true; });
+
+  EXPECT_EQ(clipboard_.GetClipboardData(kFormatUnicodeText), std::nullopt);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(clipboard_.OwnerDidNotAnswer());
+  EXPECT_EQ(clipboard_.GetClipboardData(kFormatText), std::nullopt);
+  EXPECT_EQ(clipboard_.GetClipboardData(rtf), std::nullopt);
+  EXPECT_EQ(owner->DataRequests(), 1);
+  EXPECT_TRUE(clipboard_.CloseClipboard());
+  AwaitChange([&owner] { owner.reset(); });
+}
+
+TEST_F(X11ClipboardTest, AllOfThreeHundredFormatsAreRead) {
+  std::vector<std::pair<std::string, std::string>> offered;
+  for (int i = 0; i < 300; ++i) {
+    offered.emplace_back("application/x-many-" + std::to_string(i), "data " + std::to_string(i));
+  }
+  std::unique_ptr<test::ScriptedClipboardOwner> owner;
+  AwaitChange([&] {
+    owner = std::make_unique<test::ScriptedClipboardOwner>(
+        offered, test::ScriptedClipboardOwner::Answer::kAtOnce);
+  });
+  ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  const std::vector<ClipboardFormat> formats = Formats();
+  ASSERT_EQ(formats.size(), offered.size());
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    EXPECT_EQ(clipboard_.GetClipboardFormatName(formats[i]), offered[i].first);
+    EXPECT_EQ(clipboard_.GetClipboardData(formats[i]), Bytes(offered[i].second));
+  }
+  EXPECT_EQ(owner->DataRequests(), 300);
+  EXPECT_TRUE(clipboard_.CloseClipboard());
   AwaitChange([&owner] { owner.reset(); });
 }
 

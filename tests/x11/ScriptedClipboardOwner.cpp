@@ -1,5 +1,6 @@
-#include "tests/x11/RefusingClipboardOwner.h"
+#include "tests/x11/ScriptedClipboardOwner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -21,8 +22,9 @@ xcb_atom_t Intern(xcb_connection_t* connection, const std::string& name) {
 
 }  // namespace
 
-RefusingClipboardOwner::RefusingClipboardOwner(std::string mimeType, std::string data)
-    : data_(std::move(data)), connection_(xcb_connect(nullptr, nullptr)) {
+ScriptedClipboardOwner::ScriptedClipboardOwner(
+    std::vector<std::pair<std::string, std::string>> formats, Answer answer)
+    : answer_(answer), connection_(xcb_connect(nullptr, nullptr)) {
   if (xcb_connection_has_error(connection_) != 0) {
     xcb_disconnect(connection_);
     throw std::runtime_error("cannot connect to the X server");
@@ -33,19 +35,21 @@ RefusingClipboardOwner::RefusingClipboardOwner(std::string mimeType, std::string
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
   clipboard_ = Intern(connection_, "CLIPBOARD");
   targets_ = Intern(connection_, "TARGETS");
-  type_ = Intern(connection_, mimeType);
+  for (auto& [mimeType, data] : formats) {
+    formats_.emplace_back(Intern(connection_, mimeType), std::move(data));
+  }
   xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
   xcb_flush(connection_);
   thread_ = std::thread([this] { Serve(); });
 }
 
-RefusingClipboardOwner::~RefusingClipboardOwner() {
+ScriptedClipboardOwner::~ScriptedClipboardOwner() {
   stop_ = true;
   thread_.join();
   xcb_disconnect(connection_);
 }
 
-void RefusingClipboardOwner::Serve() {
+void ScriptedClipboardOwner::Serve() {
   while (!stop_) {
     const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
         xcb_poll_for_event(connection_), &std::free);
@@ -54,12 +58,12 @@ void RefusingClipboardOwner::Serve() {
       continue;
     }
     if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
-      Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
+      Respond(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
     }
   }
 }
 
-void RefusingClipboardOwner::Answer(const xcb_selection_request_event_t& request) {
+void ScriptedClipboardOwner::Respond(const xcb_selection_request_event_t& request) {
   xcb_selection_notify_event_t notify{};
   notify.response_type = XCB_SELECTION_NOTIFY;
   notify.time = request.time;
@@ -67,15 +71,25 @@ void RefusingClipboardOwner::Answer(const xcb_selection_request_event_t& request
   notify.selection = request.selection;
   notify.target = request.target;
   notify.property = XCB_ATOM_NONE;  // refused
+  const auto format = std::find_if(formats_.begin(), formats_.end(), [&](const auto& offered) {
+    return offered.first == request.target;
+  });
   if (request.target == targets_) {
-    const xcb_atom_t targets[] = {targets_, type_};
+    std::vector<xcb_atom_t> targets = {targets_};
+    for (const auto& offered : formats_) targets.push_back(offered.first);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                        XCB_ATOM_ATOM, 32, 2, targets);
+                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(targets.size()),
+                        targets.data());
     notify.property = request.property;
-  } else if (request.target == type_ && ++dataRequests_ > 1) {
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                        type_, 8, static_cast<std::uint32_t>(data_.size()), data_.data());
-    notify.property = request.property;
+  } else if (format != formats_.end()) {
+    ++dataRequests_;
+    if (answer_ == Answer::kNever) return;
+    if (answer_ == Answer::kAtOnce || dataRequests_ > 1) {
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                          format->first, 8, static_cast<std::uint32_t>(format->second.size()),
+                          format->second.data());
+      notify.property = request.property;
+    }
   }
   xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&notify));

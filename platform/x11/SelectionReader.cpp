@@ -1,0 +1,113 @@
+#include "platform/x11/SelectionReader.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/x11/XcbQueries.h"
+#include "platform/x11/XcbReply.h"
+
+namespace textmantle {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Where the owner puts what it hands over, on the reader's own window.
+constexpr std::string_view kPropertyName = "TEXTMANTLE_SELECTION";
+
+}  // namespace
+
+SelectionReader::SelectionReader() : connection_(xcb_connect(nullptr, nullptr)) {
+  if (xcb_connection_has_error(connection_) != 0) return;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  window_ = xcb_generate_id(connection_);
+  // Property changes announce each increment of a large transfer.
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  clipboard_ = xcb::InternAtom(connection_, "CLIPBOARD");
+  property_ = xcb::InternAtom(connection_, kPropertyName);
+  incr_ = xcb::InternAtom(connection_, "INCR");
+}
+
+SelectionReader::~SelectionReader() {
+  xcb_disconnect(connection_);
+}
+
+template <typename Matches>
+xcb_generic_event_t* SelectionReader::WaitForEvent(Matches matches, Clock::time_point deadline) {
+  QSocketNotifier notifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+  QEventLoop loop;
+  QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  for (;;) {
+    // Everything already read from the socket first: the notifier only tells of new bytes.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if (matches(*event)) return event;
+      std::free(event);
+    }
+    if (xcb_connection_has_error(connection_) != 0) return nullptr;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return nullptr;
+    timer.start(static_cast<int>(left.count()));
+    loop.exec();
+  }
+}
+
+std::optional<std::pair<xcb_atom_t, std::vector<char>>> SelectionReader::TakeProperty() {
+  const auto cookie = xcb_get_property(connection_, 1, window_, property_,
+                                       XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
+  const XcbReply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(connection_, cookie, nullptr));
+  if (!reply) return std::nullopt;
+  const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  const int length = xcb_get_property_value_length(reply.get());
+  return std::pair{reply->type, std::vector<char>(bytes, bytes + length)};
+}
+
+SelectionReader::Reply SelectionReader::Read(std::string_view target, Clock::time_point deadline) {
+  if (window_ == XCB_WINDOW_NONE) return {};
+  const xcb_atom_t targetAtom = xcb::InternAtom(connection_, target);
+  xcb_delete_property(connection_, window_, property_);
+  xcb_convert_selection(connection_, window_, clipboard_, targetAtom, property_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+  const XcbReply<xcb_generic_event_t> notify(WaitForEvent(
+      [](const xcb_generic_event_t& event) {
+        return (event.response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+      },
+      deadline));
+  if (!notify) return {Outcome::kTimedOut, {}};
+  if (reinterpret_cast<const xcb_selection_notify_event_t*>(notify.get())->property ==
+      XCB_ATOM_NONE) {
+    return {Outcome::kRefused, {}};
+  }
+  auto first = TakeProperty();
+  if (!first) return {Outcome::kRefused, {}};
+  if (first->first != incr_) return {Outcome::kAnswered, std::move(first->second)};
+
+  // An increment at a time: taking the property (with delete) asks for the next, an empty one
+  // ends the transfer.
+  xcb_flush(connection_);
+  Reply reply{Outcome::kAnswered, {}};
+  for (;;) {
+    const XcbReply<xcb_generic_event_t> changed(WaitForEvent(
+        [this](const xcb_generic_event_t& event) {
+          if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+          const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+          return property.atom == property_ && property.state == XCB_PROPERTY_NEW_VALUE;
+        },
+        deadline));
+    if (!changed) return {Outcome::kTimedOut, {}};
+    auto part = TakeProperty();
+    xcb_flush(connection_);
+    if (!part) return {Outcome::kRefused, {}};
+    if (part->second.empty()) return reply;
+    reply.data.insert(reply.data.end(), part->second.begin(), part->second.end());
+  }
+}
+
+}  // namespace textmantle

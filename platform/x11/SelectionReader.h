@@ -1,0 +1,48 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace textmantle {
+
+// Reads the CLIPBOARD selection of another client through a connection of its own, waiting no
+// longer than it is told. Qt's own reads wait for the owner in a loop that handles no events,
+// for five seconds each; this wait runs Qt's event loop, so the program's windows stay alive.
+class SelectionReader {
+ public:
+  enum class Outcome { kAnswered, kRefused, kTimedOut };
+  struct Reply {
+    Outcome outcome = Outcome::kRefused;
+    std::vector<char> data;
+  };
+
+  SelectionReader();
+  ~SelectionReader();
+  SelectionReader(const SelectionReader&) = delete;
+  SelectionReader& operator=(const SelectionReader&) = delete;
+
+  // The clipboard's data under the target (an atom name), as its owner hands it over, also in
+  // increments; kTimedOut when the owner has not finished by the deadline.
+  Reply Read(std::string_view target, std::chrono::steady_clock::time_point deadline);
+
+ private:
+  // The next event of the connection that matches, handling Qt's events while waiting;
+  // nullptr at the deadline or when the connection broke.
+  template <typename Matches>
+  xcb_generic_event_t* WaitForEvent(Matches matches,
+                                    std::chrono::steady_clock::time_point deadline);
+  // Takes the property off the window: its bytes, and its type.
+  std::optional<std::pair<xcb_atom_t, std::vector<char>>> TakeProperty();
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_ = XCB_WINDOW_NONE;
+  xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+  xcb_atom_t property_ = XCB_ATOM_NONE;
+  xcb_atom_t incr_ = XCB_ATOM_NONE;
+};
+
+}  // namespace textmantle

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace textmantle::test {
+
+// Another client that owns the clipboard with the given formats (MIME type, data) and answers
+// requests for their data as told. It runs on a thread of its own with a connection of its own.
+class ScriptedClipboardOwner {
+ public:
+  enum class Answer {
+    kAtOnce,
+    // Refuses the first request for data, as an owner does whose content changes at that very
+    // moment.
+    kAfterOneRefusal,
+    // Lists its formats but never answers a request for their data, as an owner that hangs.
+    kNever,
+  };
+
+  ScriptedClipboardOwner(std::vector<std::pair<std::string, std::string>> formats, Answer answer);
+  ~ScriptedClipboardOwner();
+  ScriptedClipboardOwner(const ScriptedClipboardOwner&) = delete;
+  ScriptedClipboardOwner& operator=(const ScriptedClipboardOwner&) = delete;
+
+  int DataRequests() const { return dataRequests_; }
+
+ private:
+  void Serve();
+  void Respond(const xcb_selection_request_event_t& request);
+
+  std::vector<std::pair<xcb_atom_t, std::string>> formats_;
+  Answer answer_;
+  xcb_connection_t* connection_;
+  xcb_window_t window_ = 0;
+  xcb_atom_t clipboard_ = 0;
+  xcb_atom_t targets_ = 0;
+  std::atomic<int> dataRequests_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace textmantle::test
