@@ -305,6 +305,19 @@ TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
   EXPECT_EQ(RunCli({{"inspect"}, "", {}}).status, 2);
 }
 
+TEST_F(CliTest, InspectEscapesControlCharactersInFormatNames) {
+  // A name that would set the terminal's title and ring its bell.
+  const std::string file = (directory_ / "names.cl9").string();
+  WriteFile(file,
+            "\x01\x04\x00\xC1\x00\x00\x06\x0C"
+            "\x1B]0;owned\x07\x7Fx"
+            "\x02\x01\x2A\x00"s);
+  const CliResult listed = RunCli({{"inspect", file}, "", {}});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_THAT(listed.out, HasSubstr("\"\\x1B]0;owned\\x07\\x7Fx\", 1 byte\n"));
+  EXPECT_EQ(listed.out.find_first_of("\x07\x1B\x7F"), std::string::npos);
+}
+
 #ifdef _WIN32
 // The Windows clipboard keeps what a run of the tool put there after it has ended.
 TEST_F(CliTest, ClipboardLoadedByOneRunIsSavedByTheNext) {
