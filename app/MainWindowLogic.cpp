@@ -217,8 +217,9 @@ void MainWindowLogic::ClipboardChanged() {
 }
 
 void MainWindowLogic::TransformClipboardText() {
-  SecretString key;
-  key.value() = EightBitOf(view_.KeyName());
+  SecretU16String typed;
+  view_.KeyName(typed);
+  SecretString key(EightBitOf(typed.value()));
   std::string result;
   if (EightBitOf(clipboard_->ReadUnicodeText()).starts_with(kEnvelopeMarker)) {
     result = DecryptFromEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value());

@@ -361,6 +361,70 @@ TEST_F(CliTest, ClipboardCommandsNeedTheX11Display) {
 }
 #endif
 
+TEST_F(CliTest, KeyFilesThatHoldNoKeyAreRefused) {
+  const std::string nul = (directory_ / "nul").string();
+  WriteFile(nul, "ke\0y\n"s);
+  const std::string large = (directory_ / "large").string();
+  WriteFile(large, std::string(4097, 'k'));
+  const struct {
+    std::string keyFile;
+    std::string message;
+  } rows[] = {
+      {directory_.string(), "cannot read key file '" + directory_.string() + "': "},
+      {nul, "the key holds a NUL byte"},
+      {large, "key file '" + large + "' is not a key: larger than 4096 bytes"},
+#ifndef _WIN32
+      {"/dev/zero", "key file '/dev/zero' is not a key: larger than 4096 bytes"},
+#endif
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.keyFile);
+    const CliResult result = RunCli({{"encrypt", "--key-file", row.keyFile}, "text", {}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr(row.message));
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+#ifndef _WIN32
+// Runs script in bash in the test's folder with $CLI naming the tool; its output and errors.
+std::string RunInBash(const std::filesystem::path& folder, const std::string& script) {
+  const std::string command = "cd '" + folder.string() + "' && CLI='" + TEXTMANTLE_CLI_PATH +
+                              "' TEXTMANTLE_KEY= bash -c '" + script + "' 2>&1";
+  std::string output;
+  if (FILE* shell = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, shell)) > 0) output.append(buffer, n);
+    pclose(shell);
+  }
+  return output;
+}
+
+// Key files a shell makes: process substitution, a FIFO with its writer, an inherited
+// descriptor.
+TEST_F(CliTest, KeyFilesMayBePipes) {
+  const std::string envelope = EncryptToEnvelope("text", "k", 60) + "\n";
+  for (const std::string script :
+       {"printf text | \"$CLI\" encrypt --key-file <(printf k)",
+        "mkfifo fifo && { printf \"k\\n\" > fifo & } && printf text | \"$CLI\" encrypt "
+        "--key-file fifo",
+        "printf text | \"$CLI\" encrypt --key-file /dev/fd/3 3< <(printf k)"}) {
+    SCOPED_TRACE(script);
+    std::filesystem::remove(directory_ / "fifo");
+    EXPECT_EQ(RunInBash(directory_, script), envelope);
+  }
+}
+
+TEST_F(CliTest, AFifoThatNobodyWritesEndsWithAMessage) {
+  EXPECT_EQ(RunInBash(directory_,
+                      "mkfifo fifo && printf text | timeout 60 \"$CLI\" encrypt --key-file fifo; "
+                      "echo \"status $?\""),
+            "textmantle-cli: nothing was written to key file 'fifo' within 30 seconds\n"
+            "status 1\n");
+}
+#endif
+
 TEST_F(CliTest, KeyOnTheCommandLineIsNotEchoedInTheError) {
   const CliResult result = RunCli({{"encrypt", "--key=hunter2"}, "x", {}});
   EXPECT_THAT(result.err, Not(HasSubstr("hunter2")));
