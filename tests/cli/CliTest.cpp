@@ -362,7 +362,8 @@ TEST_F(CliTest, ClipboardCommandsNeedTheX11Display) {
 #endif
 
 TEST_F(CliTest, KeyFilesThatHoldNoKeyAreRefused) {
-  const std::string nul = (directory_ / "nul").string();
+  // Not "nul": Windows takes that name for its null device.
+  const std::string nul = (directory_ / "zero-byte").string();
   WriteFile(nul, "ke\0y\n"s);
   const std::string large = (directory_ / "large").string();
   WriteFile(large, std::string(4097, 'k'));
