@@ -18,23 +18,23 @@ namespace {
 namespace fs = std::filesystem;
 
 // Names and values the settings write: printable, without the characters of the syntax and
-// without blanks at the ends or enclosing quotation marks.
+// without blanks at the ends or enclosing quotation marks, single or double.
 std::string Plain(std::string_view text) {
   std::string plain;
   for (const char c : text) {
-    if (c > ' ' && c < 0x7F && c != '[' && c != ']' && c != '=' && c != ';' && c != '"') {
+    if (c > ' ' && c < 0x7F && c != '[' && c != ']' && c != '=' && c != ';' && c != '"' &&
+        c != '\'') {
       plain += c;
     }
   }
   return plain.empty() ? "x" : plain;
 }
 
-fs::path Folder() {
-  static const fs::path folder = [] {
-    char pattern[] = "/tmp/textmantle-fuzz-ini-XXXXXX";
-    return fs::path(mkdtemp(pattern));
-  }();
-  return folder;
+// The file of this process, in memory where the system offers it, since every save flushes
+// the file and its folder. Removed after each input: libFuzzer ends without destructors.
+fs::path SettingsPath() {
+  const fs::path folder = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
+  return folder / ("textmantle-fuzz-" + std::to_string(getpid()) + ".ini");
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string otherKey = Plain(input.Part());
   const std::string_view content = input.Rest();
 
-  const fs::path path = Folder() / "textmantle.ini";
+  static const fs::path path = SettingsPath();
   std::ofstream(path, std::ios::binary)
       .write(content.data(), static_cast<std::streamsize>(content.size()));
   IniFile ini(path);
@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const IniFile reread(path);
   FUZZ_CHECK(reread.ReadString(section, key) == value);
-  if (!EqualsIgnoringAsciiCase(otherKey, key))
+  if (!EqualsIgnoringAsciiCase(otherKey, key)) {
     FUZZ_CHECK(reread.ReadString(section, otherKey) == otherBefore);
+  }
+  fs::remove(path);
   return 0;
 }
