@@ -159,12 +159,14 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 void IniFile::Save() const {
   std::string content;
   for (const std::string& line : lines_) content += line + lineBreak_;
+  // The user's configuration folder may not exist yet at the first save; when it cannot be
+  // made, the write says why.
+  std::error_code ignored;
+  std::filesystem::create_directories(path_.parent_path(), ignored);
   try {
-    // The user's configuration folder may not exist yet at the first save.
-    std::filesystem::create_directories(path_.parent_path());
     WriteFileAtomically(path_, content);
-  } catch (const std::system_error&) {  // filesystem errors included
-    throw EIniWrite("Unable to write to " + PathToUtf8(path_));
+  } catch (const EFileWrite& error) {
+    throw EIniWrite(error.what());
   }
 }
 

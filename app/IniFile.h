@@ -42,7 +42,7 @@ class IniFile {
 
   // Writes the whole file through a temporary file in the same folder that replaces it only
   // when complete, so a failed write leaves the old file whole. Throws EIniWrite
-  // "Unable to write to <path>".
+  // "Unable to write to <full path>: <reason>".
   void Save() const;
 
  private:

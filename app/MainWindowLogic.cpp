@@ -239,8 +239,9 @@ void MainWindowLogic::ClipboardChanged() {
 }
 
 bool MainWindowLogic::TransformClipboardText() {
-  SecretString key;
-  key.value() = EightBitOf(view_.KeyName());
+  SecretU16String typed;
+  view_.KeyName(typed);
+  SecretString key(EightBitOf(typed.value()));
   std::string result;
   try {
     // One period and one read of each format: the copied content cannot change in between.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "crypto/SecureWipe.h"
+
 namespace textmantle {
 
 // The four hotkeys, by what their action does with the copied text. The numbers are the
@@ -33,8 +35,9 @@ class MainWindowView {
   virtual std::uint32_t HotKey(Slot slot) const = 0;
   virtual void SetHotKey(Slot slot, std::uint32_t value) = 0;
 
-  // The key string, never stored anywhere.
-  virtual std::u16string KeyName() const = 0;
+  // The key string, never stored anywhere: filled into key, whose buffer is wiped, and copied
+  // nowhere else on the way.
+  virtual void KeyName(SecretU16String& key) const = 0;
   // Always 20 to 1000 when read.
   virtual int LineValue() const = 0;
   virtual void SetLineValue(int value) = 0;

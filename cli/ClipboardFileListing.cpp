@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,8 +33,51 @@ bool IsUnnamed(const ClipboardFileEntry& entry, ClipboardFormat format) {
   return entry.name.empty() && entry.formatId == format;
 }
 
+// Text on one line with quotes, backslashes and control characters escaped, so that a clip
+// file cannot send the terminal escape sequences; at most maxCharacters, then "...".
+std::string Escaped(std::u16string_view text, std::size_t maxCharacters) {
+  std::string escaped;
+  std::size_t i = 0;
+  for (std::size_t characters = 0; i < text.size() && characters < maxCharacters; ++characters) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+    const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+    i += character.size();
+    switch (character[0]) {
+      case u'\n':
+        escaped += "\\n";
+        break;
+      case u'\r':
+        escaped += "\\r";
+        break;
+      case u'\t':
+        escaped += "\\t";
+        break;
+      case u'"':
+      case u'\\':
+        escaped += '\\';
+        escaped += static_cast<char>(character[0]);
+        break;
+      default:
+        // C0, DEL and C1: terminals act on all of them.
+        if (character[0] < 0x20 || (character[0] >= 0x7F && character[0] <= 0x9F)) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(character[0]));
+          escaped += escape;
+        } else {
+          escaped += Utf16ToUtf8(character);
+        }
+    }
+  }
+  if (i < text.size()) escaped += "...";
+  return escaped;
+}
+
 std::string Describe(const ClipboardFileEntry& entry, const CodePage& legacy) {
-  if (!entry.name.empty()) return "\"" + Utf16ToUtf8(FromEightBit(entry.name, legacy)) + "\"";
+  if (!entry.name.empty()) {
+    return "\"" +
+           Escaped(FromEightBit(entry.name, legacy), std::numeric_limits<std::size_t>::max()) +
+           "\"";
+  }
   if (IsUnnamed(entry, kFormatText)) return "CF_TEXT";
   if (IsUnnamed(entry, kFormatUnicodeText)) return "CF_UNICODETEXT";
   if (entry.formatId < 1 || entry.formatId > 0xFFFF) {
@@ -53,43 +97,6 @@ std::optional<std::u16string> TextOf(const ClipboardFileEntry& entry, const Code
   return std::nullopt;
 }
 
-// The start of the text on one line, with quotes, backslashes and control characters escaped.
-std::string Preview(std::u16string_view text) {
-  std::string preview;
-  std::size_t i = 0;
-  for (std::size_t characters = 0; i < text.size() && characters < kPreviewLength; ++characters) {
-    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
-    const std::u16string_view character = text.substr(i, pair ? 2 : 1);
-    i += character.size();
-    switch (character[0]) {
-      case u'\n':
-        preview += "\\n";
-        break;
-      case u'\r':
-        preview += "\\r";
-        break;
-      case u'\t':
-        preview += "\\t";
-        break;
-      case u'"':
-      case u'\\':
-        preview += '\\';
-        preview += static_cast<char>(character[0]);
-        break;
-      default:
-        if (character[0] < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(character[0]));
-          preview += escape;
-        } else {
-          preview += Utf16ToUtf8(character);
-        }
-    }
-  }
-  if (i < text.size()) preview += "...";
-  return preview;
-}
-
 }  // namespace
 
 int RunInspect(const Options& options) {
@@ -104,7 +111,8 @@ int RunInspect(const Options& options) {
     listing += "  id " + std::to_string(entry.formatId) + " (" + Hex4(entry.formatId) + "), " +
                Describe(entry, legacy) + ", " + std::to_string(entry.data.size()) +
                (entry.data.size() == 1 ? " byte" : " bytes");
-    if (const auto text = TextOf(entry, legacy)) listing += ": \"" + Preview(*text) + "\"";
+    if (const auto text = TextOf(entry, legacy))
+      listing += ": \"" + Escaped(*text, kPreviewLength) + "\"";
     listing += '\n';
   }
   if (std::fwrite(listing.data(), 1, listing.size(), stdout) != listing.size() ||

@@ -1,10 +1,9 @@
 #include "cli/KeySource.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <chrono>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 #include "cli/Terminal.h"
 #include "text/PathText.h"
@@ -14,6 +13,8 @@ namespace {
 
 // Room for any key typed or stored; reserved up front so the buffer never moves.
 constexpr std::size_t kKeyCapacity = 4096;
+// A FIFO that nobody writes to would otherwise keep the tool waiting forever.
+constexpr std::chrono::seconds kKeyFileWait{30};
 
 void DropOneNewline(std::string& text) {
   if (text.ends_with("\r\n")) {
@@ -24,16 +25,20 @@ void DropOneNewline(std::string& text) {
 }
 
 void ReadKeyFile(const std::string& path, std::string& key) {
-  std::ifstream file(PathFromUtf8(path), std::ios::binary);
-  if (!file) throw KeyError("cannot read key file '" + path + "': " + std::strerror(errno));
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  file.seekg(0);
-  if (size < 0 || size > static_cast<std::streamoff>(kKeyCapacity)) {
+  // One byte more than a key may have tells a longer file from one of exactly that size.
+  key.resize(kKeyCapacity + 1);
+  try {
+    key.resize(ReadStream(PathFromUtf8(path), key.data(), key.size(), kKeyFileWait));
+  } catch (const std::system_error& error) {
+    key.clear();
+    if (error.code() == std::errc::timed_out) {
+      throw KeyError("nothing was written to key file '" + path + "' within 30 seconds");
+    }
+    throw KeyError("cannot read key file '" + path + "': " + error.code().message());
+  }
+  if (key.size() > kKeyCapacity) {
     throw KeyError("key file '" + path + "' is not a key: larger than 4096 bytes");
   }
-  key.resize(static_cast<std::size_t>(size));
-  if (!file.read(key.data(), size)) throw KeyError("cannot read key file '" + path + "'");
   DropOneNewline(key);
 }
 
@@ -48,28 +53,33 @@ void AskHidden(Terminal& terminal, std::string_view prompt, std::string& key) {
   }
 }
 
-}  // namespace
-
-void ReadKey(const std::optional<std::string>& keyFile, bool confirm, SecretString& key) {
-  key.value().reserve(kKeyCapacity + 2);
-  if (keyFile) {
-    ReadKeyFile(*keyFile, key.value());
-    return;
-  }
-  if (ReadEnvironment(kKeyVariable, key.value())) return;
+void AskTerminal(bool confirm, std::string& key) {
   const std::unique_ptr<Terminal> terminal = Terminal::Open();
   if (!terminal) {
     throw KeyError(
         "no key: give --key-file PATH, set TEXTMANTLE_KEY, or run from a terminal to be "
         "asked for it");
   }
-  AskHidden(*terminal, "Key: ", key.value());
+  AskHidden(*terminal, "Key: ", key);
   if (confirm) {
     SecretString repeated;
     repeated.value().reserve(kKeyCapacity + 2);
     AskHidden(*terminal, "Repeat the key: ", repeated.value());
-    if (repeated.value() != key.value()) throw KeyError("the two keys differ");
+    if (repeated.value() != key) throw KeyError("the two keys differ");
   }
+}
+
+}  // namespace
+
+void ReadKey(const std::optional<std::string>& keyFile, bool confirm, SecretString& key) {
+  key.value().reserve(kKeyCapacity + 2);
+  if (keyFile) {
+    ReadKeyFile(*keyFile, key.value());
+  } else if (!ReadEnvironment(kKeyVariable, key.value())) {
+    AskTerminal(confirm, key.value());
+  }
+  // A key would end at its first NUL wherever it passes as a C string.
+  if (key.value().find('\0') != std::string::npos) throw KeyError("the key holds a NUL byte");
 }
 
 }  // namespace textmantle::cli

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "crypto/SecureWipe.h"
+#include "platform/ProcessService.h"
 
 namespace textmantle::cli {
 
@@ -13,8 +14,6 @@ class KeyError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-inline constexpr const char* kKeyVariable = "TEXTMANTLE_KEY";
 
 // Reads the key string from the key file when one is given, else from the environment
 // variable TEXTMANTLE_KEY when it is set and not empty, else from a prompt on the terminal

@@ -1,8 +1,11 @@
 #pragma once
 
-// The user's terminal (the console on Windows) and environment, as the key sources need them.
+// The user's terminal (the console on Windows), environment and key files, as the key sources
+// need them.
 
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,5 +35,11 @@ class Terminal {
 
 // The variable's value as UTF-8; false when it is not set or empty.
 bool ReadEnvironment(const char* name, std::string& value);
+
+// Reads what the file at path gives until its end, at most size bytes, into buffer: a regular
+// file, a pipe, a FIFO or a device alike. Returns the count of bytes read. A pipe that nobody
+// writes to for wait ends with std::errc::timed_out. Throws std::system_error.
+std::size_t ReadStream(const std::filesystem::path& path, char* buffer, std::size_t size,
+                       std::chrono::milliseconds wait);
 
 }  // namespace textmantle::cli

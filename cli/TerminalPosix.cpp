@@ -1,9 +1,15 @@
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 #include "cli/Terminal.h"
 
@@ -52,6 +58,22 @@ void Write(int fd, std::string_view text) {
   }
 }
 
+[[noreturn]] void ThrowErrno(int error) {
+  throw std::system_error(error, std::generic_category());
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { close(fd_); }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 struct Terminal::Device {
@@ -86,6 +108,39 @@ Terminal::Answer Terminal::ReadHidden(std::string_view prompt, std::string& line
     line.push_back(c);
   }
   return Answer::kNoLine;
+}
+
+std::size_t ReadStream(const std::filesystem::path& path, char* buffer, std::size_t size,
+                       std::chrono::milliseconds wait) {
+  // Not blocking: the open of a FIFO would wait for a writer, and its reads for data, forever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno);
+  const FileDescriptor file(fd);
+  struct stat status {};
+  if (fstat(fd, &status) != 0) ThrowErrno(errno);
+  if (S_ISDIR(status.st_mode)) ThrowErrno(EISDIR);
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + wait;
+  std::size_t count = 0;
+  while (count < size) {
+    // A FIFO reads as ended before its writer came; poll waits for data or the writer's end.
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) ThrowErrno(errno);
+    if (polled == 0) ThrowErrno(ETIMEDOUT);
+    const ssize_t got = read(fd, buffer + count, size - count);
+    if (got == 0) break;
+    if (got > 0) {
+      count += static_cast<std::size_t>(got);
+    } else if (errno != EAGAIN && errno != EINTR) {
+      ThrowErrno(errno);
+    }
+  }
+  return count;
 }
 
 bool ReadEnvironment(const char* name, std::string& value) {

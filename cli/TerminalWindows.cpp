@@ -1,8 +1,11 @@
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cwchar>
+#include <fstream>
 #include <string>
+#include <system_error>
 
 #include "cli/Terminal.h"
 #include "crypto/SecureWipe.h"
@@ -117,6 +120,21 @@ Terminal::Answer Terminal::ReadHidden(std::string_view prompt, std::string& line
   }
   SecureZero(typed.data(), typed.size() * sizeof(char16_t));
   return answer;
+}
+
+// Key files on Windows are files: shells there make no FIFOs or descriptor paths, so there is
+// no writer to wait for.
+std::size_t ReadStream(const std::filesystem::path& path, char* buffer, std::size_t size,
+                       std::chrono::milliseconds) {
+  if (std::filesystem::is_directory(path)) {
+    throw std::system_error(std::make_error_code(std::errc::is_a_directory));
+  }
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::system_error(errno != 0 ? errno : ENOENT, std::generic_category());
+  file.read(buffer, static_cast<std::streamsize>(size));
+  if (file.bad()) throw std::system_error(std::make_error_code(std::errc::io_error));
+  return static_cast<std::size_t>(file.gcount());
 }
 
 bool ReadEnvironment(const char* name, std::string& value) {

@@ -47,6 +47,8 @@ void ProgramClipboard::LoadAllFormats(std::span<const std::uint8_t> file) {
   AccessPeriod access(*this);
   ClearClipboard();
   for (ClipboardFileEntry& entry : entries) PutEntryOnClipboard(std::move(entry));
+  // Clip files hold what earlier actions put there, envelopes and plaintext alike.
+  Services().Clipboard().MarkContentSecret();
 }
 
 void ProgramClipboard::SaveClipboardFile(const std::filesystem::path& path) {

@@ -23,22 +23,29 @@ void SecureZero(std::span<T, N> data) noexcept {
 
 // A string holding a secret, such as a key string; its whole buffer is wiped when it goes.
 // Reserve its capacity up front where it grows, so no reallocation leaves a copy behind.
-class SecretString {
+template <class String>
+class Secret {
  public:
-  SecretString() = default;
-  explicit SecretString(std::string value) : value_(std::move(value)) {}
-  SecretString(const SecretString&) = delete;
-  SecretString& operator=(const SecretString&) = delete;
-  ~SecretString() {
-    value_.resize(value_.capacity());
-    SecureZero(value_.data(), value_.size());
-  }
+  Secret() = default;
+  // Takes value's characters, and wipes them from value too: a short string's characters are
+  // copied by the move, not taken.
+  explicit Secret(String value) : value_(std::move(value)) { Wipe(value); }
+  Secret(const Secret&) = delete;
+  Secret& operator=(const Secret&) = delete;
+  ~Secret() { Wipe(value_); }
 
-  std::string& value() { return value_; }
-  const std::string& value() const { return value_; }
+  String& value() { return value_; }
+  const String& value() const { return value_; }
 
  private:
-  std::string value_;
+  static void Wipe(String& text) noexcept {
+    SecureZero(text.data(), text.capacity() * sizeof(typename String::value_type));
+  }
+
+  String value_;
 };
+
+using SecretString = Secret<std::string>;
+using SecretU16String = Secret<std::u16string>;
 
 }  // namespace textmantle

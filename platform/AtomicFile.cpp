@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/AtomicFileSystem.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {
@@ -26,15 +27,24 @@ class TemporaryFile {
   std::filesystem::path path_;
 };
 
+// The user may have typed a relative name; the message says which file was meant.
+std::filesystem::path FullPath(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-  std::filesystem::path temporaryPath = path;
-  temporaryPath += kAtomicWriteSuffix;
-  TemporaryFile temporary(temporaryPath);
-  WriteFileDurably(temporary.Path(), content);
-  MoveOver(temporary.Path(), path);
-  temporary.Release();
+  try {
+    TemporaryFile temporary(WriteFileBeside(path, content));
+    MoveOver(temporary.Path(), path);
+    temporary.Release();
+  } catch (const std::system_error& error) {
+    throw EFileWrite("Unable to write to " + PathToUtf8(FullPath(path)) + ": " +
+                     SystemErrorText(error.code()));
+  }
 }
 
 }  // namespace textmantle

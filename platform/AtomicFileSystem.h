@@ -1,17 +1,26 @@
 #pragma once
 
-// The two steps of an atomic write that each system does its own way.
+// The steps of an atomic write that each system does its own way.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace textmantle {
 
-// Creates or truncates path, writes content and flushes it to the disk. Throws
-// std::system_error.
-void WriteFileDurably(const std::filesystem::path& path, std::string_view content);
+// Creates a file that did not exist before, under a name nobody can foresee in the folder of
+// target, never through a link; gives it target's permissions (the owner's alone when target
+// does not exist), writes content and flushes it to the disk. Returns its path. Throws
+// std::system_error, and then leaves nothing behind.
+std::filesystem::path WriteFileBeside(const std::filesystem::path& target,
+                                      std::string_view content);
 
-// Puts the file from in the place of to in one step, replacing it. Throws std::system_error.
+// Puts the file from in the place of to in one step, replacing it, durably. Throws
+// std::system_error.
 void MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The system's own words for an error of the two steps above.
+std::string SystemErrorText(const std::error_code& error);
 
 }  // namespace textmantle

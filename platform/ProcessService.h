@@ -8,6 +8,10 @@
 
 namespace textmantle {
 
+// The environment variable that may hold the key for textmantle-cli. Programs started through
+// ProcessService never inherit it.
+inline constexpr const char* kKeyVariable = "TEXTMANTLE_KEY";
+
 // Held for the life of the program: no other instance gets the same lock meanwhile.
 class InstanceLock {
  public:

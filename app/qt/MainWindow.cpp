@@ -165,8 +165,11 @@ void MainWindow::SetHotKey(Slot slot, std::uint32_t value) {
   hotKeys_.at(SlotNumber(slot) - 1)->SetValue(value);
 }
 
-std::u16string MainWindow::KeyName() const {
-  return keyName_->text().toStdU16String();
+void MainWindow::KeyName(SecretU16String& key) const {
+  // text() shares the field's own buffer: the secret is the only copy made.
+  const QString text = keyName_->text();
+  key.value().assign(reinterpret_cast<const char16_t*>(text.utf16()),
+                     static_cast<std::size_t>(text.size()));
 }
 
 // Read from the text as typed, so that a number not yet confirmed also counts.

@@ -1,5 +1,7 @@
 // textmantle: the tray program on Linux. The four hotkeys and the clipboard go through the
 // X11 desktop; under Wayland the program runs through XWayland.
+#include <sys/prctl.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -64,5 +66,8 @@ int Run(int argc, char** argv) {
 }  // namespace textmantle
 
 int main(int argc, char** argv) {
+  // The key and the texts pass through buffers of Qt's and ours alike: no core dump and no
+  // debugger of the same user may read them.
+  prctl(PR_SET_DUMPABLE, 0);
   return textmantle::Run(argc, argv);
 }

@@ -402,11 +402,10 @@ void MainWindow::SetHotKey(Slot slot, std::uint32_t value) {
                HotKeyControlValue(value), 0);
 }
 
-std::u16string MainWindow::KeyName() const {
+void MainWindow::KeyName(SecretU16String& key) const {
   std::wstring text = WindowText(controls_[kKeyName]);
-  std::u16string keyName = Utf16Of(text);
-  SecureZero(text.data(), text.size() * sizeof(wchar_t));
-  return keyName;
+  key.value().assign(text.begin(), text.end());
+  SecureZero(text.data(), text.capacity() * sizeof(wchar_t));
 }
 
 int MainWindow::LineValue() const {

@@ -43,7 +43,7 @@ class MainWindow final : public MainWindowView {
 
   std::uint32_t HotKey(Slot slot) const override;
   void SetHotKey(Slot slot, std::uint32_t value) override;
-  std::u16string KeyName() const override;
+  void KeyName(SecretU16String& key) const override;
   int LineValue() const override;
   void SetLineValue(int value) override;
   std::u16string EditName() const override;

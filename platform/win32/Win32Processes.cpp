@@ -40,6 +40,9 @@ StartResult Win32ProcessService::StartProgramOrDocument(std::string_view target)
   // The editor's setting and paths reach here as UTF-8.
   const std::wstring file = WideOf(Utf8ToUtf16(WithoutEnclosingQuotes(target)));
   if (file.empty()) return {kFileNotFound, 0};
+  // Neither the program nor the document's application may see a key the user set for the
+  // command-line tool; this program never reads it.
+  SetEnvironmentVariableW(WideOf(Utf8ToUtf16(kKeyVariable)).c_str(), nullptr);
   SHELLEXECUTEINFOW execute{};
   execute.cbSize = sizeof(execute);
   // No box of the shell's when it fails: the program says nothing either.

@@ -58,12 +58,16 @@ StartResult OpenDocument(const QString& path) {
 StartResult X11ProcessService::StartProgramOrDocument(std::string_view target) {
   const std::string_view unquoted = WithoutEnclosingQuotes(target);
   if (unquoted.empty()) return {kFileNotFound, 0};
+  // Neither the program nor the desktop's launcher may see a key the user exported for the
+  // command-line tool; this program never reads it.
+  qunsetenv(kKeyVariable);
   const QString name = QString::fromUtf8(unquoted.data(), static_cast<qsizetype>(unquoted.size()));
   if (!name.contains(QLatin1Char('/'))) {
+    // Only through PATH: a file of that name in the current folder is never run.
     const QString program = QStandardPaths::findExecutable(name);
-    if (!program.isEmpty()) return StartProgram(program);
+    if (program.isEmpty()) return {kFileNotFound, 0};
+    return StartProgram(program);
   }
-  // A path, or a name in the current folder as Windows would take it.
   const QFileInfo file(name);
   if (!file.exists()) return {kFileNotFound, 0};
   if (file.isFile() && file.isExecutable()) return StartProgram(file.absoluteFilePath());

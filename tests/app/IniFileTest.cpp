@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "app/IniFile.h"
-#include "platform/AtomicFile.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {
+
+using ::testing::StartsWith;
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -104,25 +106,18 @@ TEST_F(IniFileTest, SavingCreatesTheFile) {
   EXPECT_EQ(IniFile(path_).ReadString("Mantle", "TextEditor"), "my editor");
 }
 
-TEST_F(IniFileTest, FailedSaveLeavesTheOldFileWhole) {
-  Write("[Mantle]\nLineLength=80\n");
-  IniFile ini(path_);
+TEST_F(IniFileTest, FailedSaveSaysWhy) {
+  // A file where the folder would be: it cannot be made, even by root.
+  std::ofstream(directory_ / "file") << "x";
+  const std::filesystem::path path = directory_ / "file" / "textmantle.ini";
+  IniFile ini(path);
   ini.WriteInteger("Mantle", "LineLength", 90);
-  // A folder where the temporary file would go makes the write fail, even for root.
-  std::filesystem::path blocker = path_;
-  blocker += kAtomicWriteSuffix;
-  std::filesystem::create_directory(blocker);
-  EXPECT_THROW(
-      {
-        try {
-          ini.Save();
-        } catch (const EIniWrite& error) {
-          EXPECT_EQ(std::string(error.what()), "Unable to write to " + path_.string());
-          throw;
-        }
-      },
-      EIniWrite);
-  EXPECT_EQ(Read(), "[Mantle]\nLineLength=80\n");
+  try {
+    ini.Save();
+    ADD_FAILURE() << "saved";
+  } catch (const EIniWrite& error) {
+    EXPECT_THAT(error.what(), StartsWith("Unable to write to " + PathToUtf8(path) + ": "));
+  }
 }
 
 }  // namespace

@@ -305,6 +305,19 @@ TEST_F(CliTest, InspectListsAClipboardFileOrSaysWhereItIsDamaged) {
   EXPECT_EQ(RunCli({{"inspect"}, "", {}}).status, 2);
 }
 
+TEST_F(CliTest, InspectEscapesControlCharactersInFormatNames) {
+  // A name that would set the terminal's title and ring its bell.
+  const std::string file = (directory_ / "names.cl9").string();
+  WriteFile(file,
+            "\x01\x04\x00\xC1\x00\x00\x06\x0C"
+            "\x1B]0;owned\x07\x7Fx"
+            "\x02\x01\x2A\x00"s);
+  const CliResult listed = RunCli({{"inspect", file}, "", {}});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_THAT(listed.out, HasSubstr("\"\\x1B]0;owned\\x07\\x7Fx\", 1 byte\n"));
+  EXPECT_EQ(listed.out.find_first_of("\x07\x1B\x7F"), std::string::npos);
+}
+
 #ifdef _WIN32
 // The Windows clipboard keeps what a run of the tool put there after it has ended.
 TEST_F(CliTest, ClipboardLoadedByOneRunIsSavedByTheNext) {
@@ -345,6 +358,71 @@ TEST_F(CliTest, ClipboardCommandsNeedTheX11Display) {
     EXPECT_THAT(result.err, HasSubstr(expected));
   }
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+#endif
+
+TEST_F(CliTest, KeyFilesThatHoldNoKeyAreRefused) {
+  // Not "nul": Windows takes that name for its null device.
+  const std::string nul = (directory_ / "zero-byte").string();
+  WriteFile(nul, "ke\0y\n"s);
+  const std::string large = (directory_ / "large").string();
+  WriteFile(large, std::string(4097, 'k'));
+  const struct {
+    std::string keyFile;
+    std::string message;
+  } rows[] = {
+      {directory_.string(), "cannot read key file '" + directory_.string() + "': "},
+      {nul, "the key holds a NUL byte"},
+      {large, "key file '" + large + "' is not a key: larger than 4096 bytes"},
+#ifndef _WIN32
+      {"/dev/zero", "key file '/dev/zero' is not a key: larger than 4096 bytes"},
+#endif
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.keyFile);
+    const CliResult result = RunCli({{"encrypt", "--key-file", row.keyFile}, "text", {}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr(row.message));
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+#ifndef _WIN32
+// Runs script in bash in the test's folder with $CLI naming the tool; its output and errors.
+std::string RunInBash(const std::filesystem::path& folder, const std::string& script) {
+  const std::string command = "cd '" + folder.string() + "' && CLI='" + TEXTMANTLE_CLI_PATH +
+                              "' TEXTMANTLE_KEY= bash -c '" + script + "' 2>&1";
+  std::string output;
+  if (FILE* shell = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, shell)) > 0) output.append(buffer, n);
+    pclose(shell);
+  }
+  return output;
+}
+
+// Key files a shell makes: process substitution, a FIFO with its writer, an inherited
+// descriptor.
+TEST_F(CliTest, KeyFilesMayBePipes) {
+  const std::string envelope = EncryptToEnvelope("text", "k", 60) + "\n";
+  for (const std::string script :
+       {"printf text | \"$CLI\" encrypt --key-file <(printf k)",
+        "mkfifo fifo && { printf \"k\\n\" > fifo & } && printf text | \"$CLI\" encrypt "
+        "--key-file fifo",
+        "printf text | \"$CLI\" encrypt --key-file /dev/fd/3 3< <(printf k)"}) {
+    SCOPED_TRACE(script);
+    std::filesystem::remove(directory_ / "fifo");
+    EXPECT_EQ(RunInBash(directory_, script), envelope);
+  }
+}
+
+TEST_F(CliTest, AFifoThatNobodyWritesEndsWithAMessage) {
+  EXPECT_EQ(RunInBash(directory_,
+                      "mkfifo fifo && printf text | timeout 60 \"$CLI\" encrypt --key-file fifo; "
+                      "echo \"status $?\""),
+            "textmantle-cli: nothing was written to key file 'fifo' within 30 seconds\n"
+            "status 1\n");
 }
 #endif
 

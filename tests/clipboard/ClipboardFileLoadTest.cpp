@@ -106,6 +106,8 @@ TEST_F(ClipboardFileLoadTest, TheWorkedExampleLoadsAndAnEmptyClipboardSavesAsTwo
   clipboard.LoadAllFormats(HexBytes("01 02 0D 06 00 02 08 61 00 62 00 63 00 00 00 00"));
   EXPECT_EQ(desktop.ClipboardBlock(kFormatUnicodeText), HexBytes("61 00 62 00 63 00 00 00"));
   EXPECT_EQ(clipboard.ReadUnicodeText(), u"abc");
+  // A clip file holds what the user saved from earlier actions: no history tool keeps it.
+  EXPECT_TRUE(desktop.ClipboardMarkedSecret());
 
   clipboard.LoadAllFormats(HexBytes("01 00 FF FF"));
   EXPECT_TRUE(Content().empty());

@@ -2,6 +2,7 @@
 client put comes back byte for byte, and a damaged file changes nothing."""
 
 import os
+import stat
 import struct
 import zlib
 
@@ -124,6 +125,31 @@ class ClipboardFileTest(DesktopTestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn(b'"text/html"', result.stdout)
         self.assertIn(b'"image/png"', result.stdout)
+
+    def test_a_save_names_the_chosen_file_and_writes_through_no_link(self):
+        self.desktop.put_clipboard(b"to be saved")
+        missing = self.path(os.path.join("no such folder", "x.cl9"))
+        result = self.cli("save-clipboard", missing)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(f"textmantle-cli: Unable to write to {missing}: "
+                      "No such file or directory\n".encode(), result.stderr)
+        self.assertNotIn(b"textmantle-saving", result.stderr)
+
+        # Where earlier versions put their temporary file.
+        victim = self.path("victim")
+        with open(victim, "wb") as f:
+            f.write(b"untouched")
+        saved = self.path("x.cl9")
+        os.symlink(victim, saved + ".textmantle-saving")
+        result = self.cli("save-clipboard", saved)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(victim, "rb") as f:
+            self.assertEqual(f.read(), b"untouched")
+        status = os.lstat(saved)
+        self.assertTrue(stat.S_ISREG(status.st_mode))
+        self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)
+        self.assertEqual([name for name in os.listdir(self.desktop.folder)
+                          if name.startswith("x.cl9.")], ["x.cl9.textmantle-saving"])
 
     def test_clear_clipboard_empties_it(self):
         self.desktop.put_clipboard(b"to be cleared")

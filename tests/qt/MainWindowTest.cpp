@@ -156,7 +156,9 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInTheirOrder) {
 TEST_F(MainWindowTest, KeyStringIsMaskedAndReadBack) {
   auto* keyName = Find<QLineEdit>("KeyName");
   QTest::keyClicks(keyName, "s3cret words");
-  EXPECT_EQ(window.KeyName(), u"s3cret words");
+  SecretU16String key;
+  window.KeyName(key);
+  EXPECT_EQ(key.value(), u"s3cret words");
   EXPECT_FALSE(keyName->displayText().contains("s3cret"));
 }
 

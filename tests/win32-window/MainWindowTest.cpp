@@ -286,7 +286,9 @@ TEST_F(MainWindowTest, KeyStringIsMaskedAndReadWhole) {
   EXPECT_NE(GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD, 0);
   EXPECT_NE(SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0), 0);
   SetWindowTextW(edit, L"s\u00e9cr\u00eat \u043a\u043b\u044e\u0447");
-  EXPECT_EQ(window.KeyName(), u"s\u00e9cr\u00eat \u043a\u043b\u044e\u0447");
+  SecretU16String key;
+  window.KeyName(key);
+  EXPECT_EQ(key.value(), u"s\u00e9cr\u00eat \u043a\u043b\u044e\u0447");
 }
 
 TEST_F(MainWindowTest, TextFieldsAndCheckBoxPassTheirValues) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tests/window-logic/WindowLogicFixture.h"
+#include "text/PathText.h"
 #include "text/Utf.h"
 
 namespace textmantle::testing {
@@ -130,6 +131,23 @@ TEST_F(ClipboardCommandsTest, ALoadThatFailsChangesNothingSaysWhyAndLeavesTheFil
     logic->LoadClicked();
     EXPECT_EQ(ClipboardText(), u"keep");
   }
+}
+
+TEST_F(ClipboardCommandsTest, ASaveThatCannotBeWrittenNamesTheChosenFileAndTheReason) {
+  OtherPuts({{kFormatText, {'a', 0}}});
+  const std::filesystem::path chosen = folder / "no such folder" / "x.cl9";
+  view.clipFileName = Quoted(chosen);
+
+  logic->SaveClicked();
+
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_TRUE(
+      view.errors[0].starts_with(u"Unable to write to " + Utf8ToUtf16(PathToUtf8(chosen)) + u": "))
+      << Utf16ToUtf8(view.errors[0]);
+  EXPECT_EQ(view.errors[0].find(u"x.cl9."), std::u16string::npos);
+#ifndef _WIN32
+  EXPECT_TRUE(view.errors[0].ends_with(u": No such file or directory"));
+#endif
 }
 
 TEST_F(ClipboardCommandsTest, ClearEmptiesTheClipboardOrReportsThatItIsHeld) {

@@ -38,7 +38,7 @@ class FakeView final : public MainWindowView {
   void SetHotKey(Slot slot, std::uint32_t value) override {
     hotKeys.at(SlotNumber(slot) - 1) = value & 0xFFFF;
   }
-  std::u16string KeyName() const override { return keyName; }
+  void KeyName(SecretU16String& key) const override { key.value() = keyName; }
   // The spin edit brings what it is given, and what the user typed, into its range.
   int LineValue() const override { return std::clamp(lineValue, kMinLineLength, kMaxLineLength); }
   void SetLineValue(int value) override {

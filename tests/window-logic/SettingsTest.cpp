@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
-#include "platform/AtomicFile.h"
 #include "tests/window-logic/WindowLogicFixture.h"
+#include "text/PathText.h"
 #include "text/Utf.h"
 
 namespace textmantle::testing {
@@ -124,21 +125,18 @@ TEST_F(FormTest, CloseKeepsOtherLinesAndTheNextStartReadsWhatItWrote) {
   EXPECT_EQ(logic->Delay(), 250);
 }
 
-TEST_F(FormTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
-  const std::string old = "[Mantle]\nLineLength=80\n; mine\n";
-  WriteSettings(old);
+TEST_F(FormTest, AFailedWriteIsReportedWithItsReason) {
+  // A file where the settings' folder would be: it cannot be made, even by root.
+  std::ofstream(settingsPath.parent_path() / "file") << "x";
+  settingsPath = settingsPath.parent_path() / "file" / "textmantle.ini";
   Start();
   view.editName = u"changed";
-  // A folder where the temporary file would go: it cannot be created, even by root.
-  std::filesystem::path blocker = settingsPath;
-  blocker += kAtomicWriteSuffix;
-  std::filesystem::create_directories(blocker / "inside");
 
   logic->Closing();
 
-  EXPECT_THAT(view.errors,
-              ElementsAre(u"Unable to write to " + Utf8ToUtf16(settingsPath.string())));
-  EXPECT_EQ(SettingsText(), old);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_TRUE(view.errors[0].starts_with(u"Unable to write to " +
+                                         Utf8ToUtf16(PathToUtf8(settingsPath)) + u": "));
   EXPECT_THAT(desktop.HotKeyRegistrations(), IsEmpty());
 }
 

@@ -153,6 +153,35 @@ TEST_F(X11ProcessesTest, WhatCannotBeFoundAnswersFileNotFound) {
   }
 }
 
+TEST_F(X11ProcessesTest, ANameOffThePathNeverRunsAFileOfTheCurrentFolder) {
+  const fs::path ran = folder_ / "ran";
+  WriteFile(folder_ / "textmantle-planted", "#!/bin/sh\ntouch '" + ran.string() + "'\n",
+            kExecutable);
+  const fs::path current = fs::current_path();
+  fs::current_path(folder_);
+  const StartResult result = processes_.StartProgramOrDocument("textmantle-planted");
+  fs::current_path(current);
+  EXPECT_EQ(result.code, 2);
+  EXPECT_FALSE(test::PumpUntil([&] { return fs::exists(ran); }, std::chrono::milliseconds(500)));
+}
+
+TEST_F(X11ProcessesTest, StartedProgramsDoNotInheritTheKeyVariable) {
+  const fs::path environment = folder_ / "environment";
+  WriteFile(folder_ / "textmantle-env-dump",
+            "#!/bin/sh\nenv > '" + environment.string() + ".part' && mv '" + environment.string() +
+                ".part' '" + environment.string() + "'\n",
+            kExecutable);
+  const std::string path = PathWithFolderFirst();
+  const test::ScopedEnvironment searchPath("PATH", &path);
+  const std::string key = "exported for the tool";
+  const test::ScopedEnvironment keyVariable("TEXTMANTLE_KEY", &key);
+
+  ASSERT_TRUE(processes_.StartProgramOrDocument("textmantle-env-dump").Succeeded());
+  ASSERT_TRUE(test::PumpUntil([&] { return fs::exists(environment); }));
+  EXPECT_EQ(ReadFile(environment).find("TEXTMANTLE_KEY"), std::string::npos);
+  EXPECT_NE(ReadFile(environment).find("PATH="), std::string::npos);
+}
+
 TEST_F(X11ProcessesTest, DocumentsOpenWithTheDesktopsApplication) {
   const fs::path opened = folder_ / "opened";
   WriteFile(folder_ / "xdg-open", "#!/bin/sh\necho \"$@\" > '" + opened.string() + "'\n",
