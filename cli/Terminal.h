@@ -1,6 +1,7 @@
 #pragma once
 
-// The user's terminal (the console on Windows) and environment, as the key sources need them.
+// The user's terminal (the console on Windows) and environment, as the key sources need them,
+// and what the text commands need to know of standard input and of text files.
 
 #include <cstddef>
 #include <memory>
@@ -32,5 +33,11 @@ class Terminal {
 
 // The variable's value as UTF-8; false when it is not set or empty.
 bool ReadEnvironment(const char* name, std::string& value);
+
+// Standard input is a regular file, which can be read again from where it started.
+bool StandardInputIsFile();
+
+// The line break of the platform's text files: LF, or CR LF on Windows.
+std::string_view PlatformLineBreak();
 
 }  // namespace textmantle::cli

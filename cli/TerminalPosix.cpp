@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,6 +94,15 @@ bool ReadEnvironment(const char* name, std::string& value) {
   if (!variable || !*variable) return false;
   value.assign(variable);
   return true;
+}
+
+bool StandardInputIsFile() {
+  struct stat status {};
+  return fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string_view PlatformLineBreak() {
+  return "\n";
 }
 
 }  // namespace textmantle::cli

@@ -91,13 +91,14 @@ CliResult Exchange(pid_t child, int input, std::string_view data, int out, int e
 
 }  // namespace
 
-CliResult RunCli(const CliRun& run) {
+CliResult RunCliOnFile(const CliRun& run, const std::string& path) {
   Pipe input, out, err;
   const pid_t child = fork();
   if (child < 0) throw std::system_error(errno, std::generic_category());
   if (child == 0) {
     setsid();  // no controlling terminal: the tool cannot prompt
-    dup2(input.read, STDIN_FILENO);
+    const int file = path.empty() ? -1 : open(path.c_str(), O_RDONLY);
+    dup2(file >= 0 ? file : input.read, STDIN_FILENO);
     dup2(out.write, STDOUT_FILENO);
     dup2(err.write, STDERR_FILENO);
     ExecCli(run);
@@ -105,7 +106,8 @@ CliResult RunCli(const CliRun& run) {
   close(input.read);
   close(out.write);
   close(err.write);
-  CliResult result = Exchange(child, input.write, run.input, out.read, err.read, -1, {}, nullptr);
+  CliResult result = Exchange(child, input.write, path.empty() ? std::string_view(run.input) : "",
+                              out.read, err.read, -1, {}, nullptr);
   close(out.read);
   close(err.read);
   return result;
@@ -130,6 +132,10 @@ CliResult RunCliWithTerminal(const CliRun& run, const std::vector<std::string>& 
   close(out.read);
   close(master);
   return result;
+}
+
+CliResult RunCli(const CliRun& run) {
+  return RunCliOnFile(run, "");
 }
 
 }  // namespace textmantle::testing
