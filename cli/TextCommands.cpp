@@ -22,7 +22,7 @@
 namespace textmantle::cli {
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{1} << 20;
+constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 // Standard input in pieces. A text needs two looks (which 8-bit form, then the work), so a
 // regular file is read twice from where it started, in pieces, and memory stays bounded; a

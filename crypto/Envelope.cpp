@@ -10,6 +10,7 @@ namespace {
 
 // Shorter texts are never wrapped, nor unwrapped on the way back.
 constexpr std::size_t kWrapThreshold = 100;
+constexpr std::size_t kPiece = 256 * 1024;
 
 }  // namespace
 
@@ -19,7 +20,10 @@ std::string EncryptToEnvelope(std::string_view text, std::string_view key, int l
   std::string result;
   const std::size_t core = Base64EncodedSize(text.size());
   result.reserve(kEnvelopeMarker.size() + core + core / static_cast<std::size_t>(lineLength) + 1);
-  encryptor.Add(text, result);
+  // In pieces, so that the pipeline's buffers stay small and in the cache.
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    encryptor.Add(text.substr(at, kPiece), result);
+  }
   encryptor.Finish(result);
   return result;
 }
@@ -36,7 +40,9 @@ std::string DecryptFromEnvelope(std::string_view text, std::string_view key) {
   EnvelopeDecryptor decryptor(key, text.size());
   std::string plain;
   plain.reserve(Base64MaxDecodedSize(text.size()));
-  decryptor.Add(text, plain);
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    decryptor.Add(text.substr(at, kPiece), plain);
+  }
   decryptor.Finish(plain);
   return plain;
 }
