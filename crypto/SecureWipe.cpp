@@ -5,6 +5,7 @@
 namespace textmantle {
 
 void SecureFill(void* data, std::size_t size, std::uint8_t value) noexcept {
+  if (size == 0) return;  // data may then be null, which memset does not take
 #if defined(__GNUC__) || defined(__clang__)
   // A plain fill at the speed of memset; the barrier tells the compiler the memory is read
   // afterwards, so the stores stay.

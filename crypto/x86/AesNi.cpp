@@ -102,7 +102,7 @@ TM_AESNI void Cfb8EncryptR(const AesKey& key, std::uint8_t* reg, const std::uint
   for (std::size_t j = 0; j < tail; ++j) Cfb8Step(x, k0, keys, in[i + j]);
   alignas(16) std::uint8_t last[16];
   StoreBlock(last, _mm_xor_si128(x, k0));
-  std::memcpy(out + i, last + 16 - tail, tail);
+  if (tail > 0) std::memcpy(out + i, last + 16 - tail, tail);
   std::memcpy(reg, last, 16);
   SecureZero(&keys, sizeof keys);
 }
