@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/RtfReader.h"
-#include "app/RtfWriter.h"
 #include "text/EightBitText.h"
 
 namespace textmantle {
@@ -82,10 +81,9 @@ RichEditClip HiddenRichEdit::CopySelection() const {
   // The closing mark adds nothing to the copy.
   const std::u16string_view selected = std::u16string_view(content_).substr(
       0, std::min(static_cast<std::size_t>(selectionLength_), content_.size()));
-  std::u16string text = WithLineBreaks(selected);
-  std::string rtf =
-      richSource_ && selected.size() == content_.size() ? *richSource_ : PlainTextToRtf(text);
-  return RichEditClip{std::move(text), std::move(rtf)};
+  std::optional<std::string> rtf;
+  if (richSource_ && selected.size() == content_.size()) rtf = *richSource_;
+  return RichEditClip{WithLineBreaks(selected), std::move(rtf)};
 }
 
 std::ptrdiff_t HiddenRichEdit::Length() const {

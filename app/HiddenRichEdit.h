@@ -9,14 +9,16 @@
 
 namespace textmantle {
 
-// What copying a selection puts on the clipboard: both forms of the same characters.
+// What copying a selection puts on the clipboard.
 struct RichEditClip {
   std::u16string text;  // paragraphs separated by CR LF
-  std::string rtf;      // RTF source, 8-bit
+  // RTF source, 8-bit; only for rich text. Plain text goes as plain text alone, so that the
+  // application it is pasted into gives it the document's own font.
+  std::optional<std::string> rtf;
 };
 
 // A rich-text edit that is never shown: the result of an action is set into it and copied
-// from it, so the clipboard receives plain and rich text the way a rich-text edit writes them.
+// from it, so the clipboard receives the result the way a rich-text edit writes it.
 //
 // Its content is a sequence of paragraphs ending in a closing paragraph mark that cannot be
 // removed. Each paragraph mark counts as one character, the closing one included, and
@@ -41,8 +43,8 @@ class HiddenRichEdit {
 
   // The plain text has CR LF for each selected paragraph mark but none for the closing one.
   // Content loaded from rich-text source, selected whole (with or without the closing mark),
-  // copies as that source, so its formatting survives; anything else copies as the RTF of
-  // its plain text.
+  // copies as that source too, so its formatting survives; anything else copies as plain text
+  // only: the edit keeps formatting only as the whole source.
   RichEditClip CopySelection() const;
 
  private:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/TForm1Layout.h"
+#include "app/MainWindowLayout.h"
 
 namespace textmantle {
 

@@ -2,8 +2,9 @@
 
 namespace textmantle {
 
-std::unique_ptr<TextmantleProgram> TextmantleProgram::Start(Platform& platform, TForm1View& view,
-                                                            TForm1Paths paths) {
+std::unique_ptr<TextmantleProgram> TextmantleProgram::Start(Platform& platform,
+                                                            MainWindowView& view,
+                                                            ProgramFiles paths) {
   std::unique_ptr<InstanceLock> lock = platform.Processes().AcquireInstanceLock(kInstanceLockName);
   if (!lock) return nullptr;
   return std::unique_ptr<TextmantleProgram>(
@@ -11,7 +12,9 @@ std::unique_ptr<TextmantleProgram> TextmantleProgram::Start(Platform& platform, 
 }
 
 TextmantleProgram::TextmantleProgram(std::unique_ptr<InstanceLock> lock, Platform& platform,
-                                     TForm1View& view, TForm1Paths paths)
-    : lock_(std::move(lock)), hotKeys_(platform), form_(platform, hotKeys_, view, std::move(paths)) {}
+                                     MainWindowView& view, ProgramFiles paths)
+    : lock_(std::move(lock)),
+      hotKeyText_(platform),
+      windowLogic_(platform, hotKeyText_, view, std::move(paths)) {}
 
 }  // namespace textmantle

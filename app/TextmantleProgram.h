@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/mainl.h"
+#include "app/MainWindowLogic.h"
 #include "hotkeys/HotKeyText.h"
 #include "platform/Platform.h"
 
@@ -17,19 +17,19 @@ class TextmantleProgram {
 
   // Makes the window's logic over view; nullptr when another instance runs, in which case
   // the program ends at once without a word.
-  static std::unique_ptr<TextmantleProgram> Start(Platform& platform, TForm1View& view,
-                                                  TForm1Paths paths);
+  static std::unique_ptr<TextmantleProgram> Start(Platform& platform, MainWindowView& view,
+                                                  ProgramFiles paths);
 
-  TForm1& Form() { return form_; }
+  MainWindowLogic& WindowLogic() { return windowLogic_; }
 
  private:
-  TextmantleProgram(std::unique_ptr<InstanceLock> lock, Platform& platform, TForm1View& view,
-                    TForm1Paths paths);
+  TextmantleProgram(std::unique_ptr<InstanceLock> lock, Platform& platform, MainWindowView& view,
+                    ProgramFiles paths);
 
   // Declared in the order of their making; they go in the reverse order.
   std::unique_ptr<InstanceLock> lock_;
-  HotKeyModule hotKeys_;
-  TForm1 form_;
+  HotKeyModule hotKeyText_;
+  MainWindowLogic windowLogic_;
 };
 
 }  // namespace textmantle

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "cli/ClipboardCommands.h"
-#include "clipboard/myclipboard.h"
+#include "clipboard/ProgramClipboard.h"
 #include "platform/win32/Win32Platform.h"
 #include "text/PathText.h"
 
@@ -13,7 +13,7 @@ namespace textmantle::cli {
 int RunClipboardCommand(const Options& options, int&, char**) {
   const std::unique_ptr<Platform> platform = CreateWin32Platform();
   SharedClipboard shared(*platform);
-  tMyClipboard clipboard(*platform, shared);
+  ProgramClipboard clipboard(*platform, shared);
   switch (options.command) {
     case Command::kSaveClipboard:
       clipboard.SaveClipboardFile(PathFromUtf8(options.file));

@@ -1,25 +1,22 @@
-#include <xcb/xcb.h>
-
 #include <QClipboard>
 #include <QGuiApplication>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 #include "cli/BackgroundServer.h"
 #include "cli/ClipboardCommands.h"
-#include "clipboard/myclipboard.h"
+#include "clipboard/ProgramClipboard.h"
 #include "platform/x11/X11Platform.h"
 #include "text/PathText.h"
 
 namespace textmantle::cli {
 namespace {
 
-// Without a display Qt would abort with a message about its plugins; say what is missing.
-bool X11DisplayReachable() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool reachable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reachable;
+// A command-line tool says only its own messages: Qt's warnings (about the runtime folder,
+// fonts, the session) would read as the tool's. Only the reason of an abort gets through.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 // Qt's application and the X11 desktop for one command, with the window's clipboard object.
@@ -31,7 +28,7 @@ class ClipboardSession {
         shared_(*platform_),
         clipboard_(*platform_, shared_) {}
 
-  tMyClipboard& Clipboard() { return clipboard_; }
+  ProgramClipboard& Clipboard() { return clipboard_; }
 
   // X11 keeps no clipboard content of its own: its owner hands it to whoever asks, so the
   // session serves until another program takes the clipboard.
@@ -47,7 +44,7 @@ class ClipboardSession {
   QGuiApplication application_;
   std::unique_ptr<Platform> platform_;
   SharedClipboard shared_;
-  tMyClipboard clipboard_;
+  ProgramClipboard clipboard_;
 };
 
 }  // namespace
@@ -55,6 +52,7 @@ class ClipboardSession {
 int RunClipboardCommand(const Options& options, int& argc, char** argv) {
   // The X11 desktop, also under Wayland (through XWayland).
   qputenv("QT_QPA_PLATFORM", "xcb");
+  qInstallMessageHandler(KeepQtQuiet);
   if (!X11DisplayReachable()) throw std::runtime_error("no X11 display");
 
   const auto load = [&](const ReadySignal& ready) {

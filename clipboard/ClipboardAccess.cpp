@@ -6,17 +6,17 @@
 
 namespace textmantle {
 
-TClipboard::TClipboard(Platform& platform, WindowHandle owner)
+ClipboardAccess::ClipboardAccess(Platform& platform, WindowHandle owner)
     : platform_(platform), owner_(owner) {}
 
-TClipboard::~TClipboard() {
+ClipboardAccess::~ClipboardAccess() {
   if (depth_ > 0) {
     depth_ = 1;
     EndAccess();
   }
 }
 
-void TClipboard::BeginAccess() {
+void ClipboardAccess::BeginAccess() {
   if (depth_ == 0) {
     WindowService& windows = platform_.Windows();
     WindowHandle window = owner_;
@@ -37,7 +37,7 @@ void TClipboard::BeginAccess() {
   ++depth_;
 }
 
-void TClipboard::EndAccess() {
+void ClipboardAccess::EndAccess() {
   if (depth_ == 0 || --depth_ > 0) return;
   platform_.Clipboard().CloseClipboard();
   if (madeWindow_) platform_.Windows().DestroyWindow(window_);
@@ -45,21 +45,21 @@ void TClipboard::EndAccess() {
   madeWindow_ = false;
 }
 
-void TClipboard::ClearClipboard() {
+void ClipboardAccess::ClearClipboard() {
   AccessPeriod access(*this);
   platform_.Clipboard().EmptyClipboard();
 }
 
-bool TClipboard::HasClipboardFormat(ClipboardFormat format) {
+bool ClipboardAccess::HasClipboardFormat(ClipboardFormat format) {
   return platform_.Clipboard().IsClipboardFormatAvailable(format);
 }
 
-std::optional<std::vector<std::uint8_t>> TClipboard::GetFormatHandle(ClipboardFormat format) {
+std::optional<std::vector<std::uint8_t>> ClipboardAccess::GetFormatHandle(ClipboardFormat format) {
   AccessPeriod access(*this);
   return platform_.Clipboard().GetClipboardData(format);
 }
 
-void TClipboard::PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block) {
+void ClipboardAccess::PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block) {
   AccessPeriod access(*this);
   if (!emptied_) {
     ClearClipboard();
@@ -68,16 +68,16 @@ void TClipboard::PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_
   platform_.Clipboard().SetClipboardData(format, std::move(block));
 }
 
-std::string TClipboard::ReadAnsiText() {
+std::string ClipboardAccess::ReadAnsiText() {
   const std::optional<std::vector<std::uint8_t>> block = GetFormatHandle(kFormatText);
   return block ? EightBitBlockText(*block) : std::string();
 }
 
-int TClipboard::CountFormats() {
+int ClipboardAccess::CountFormats() {
   return platform_.Clipboard().CountClipboardFormats();
 }
 
-ClipboardFormat TClipboard::FormatAt(int index) {
+ClipboardFormat ClipboardAccess::FormatAt(int index) {
   if (index < 0) return 0;
   AccessPeriod access(*this);
   ClipboardService& clipboard = platform_.Clipboard();

@@ -22,14 +22,14 @@ class ECannotOpenClipboard : public std::runtime_error {
 // outermost EndAccess closes it. The first put of a period empties the clipboard and later
 // ones add formats, so one period builds one new content; a put outside any period replaces
 // the content with its own format.
-class TClipboard {
+class ClipboardAccess {
  public:
   // The clipboard is opened with owner; without one, a hidden window is made for each
   // access period, as no window of the program may exist (the command-line tool).
-  explicit TClipboard(Platform& platform, WindowHandle owner = kNoWindow);
-  ~TClipboard();
-  TClipboard(const TClipboard&) = delete;
-  TClipboard& operator=(const TClipboard&) = delete;
+  explicit ClipboardAccess(Platform& platform, WindowHandle owner = kNoWindow);
+  ~ClipboardAccess();
+  ClipboardAccess(const ClipboardAccess&) = delete;
+  ClipboardAccess& operator=(const ClipboardAccess&) = delete;
 
   // Throws ECannotOpenClipboard, leaving the depth unchanged, when the clipboard is held.
   void BeginAccess();
@@ -38,7 +38,7 @@ class TClipboard {
   // One access period for the guard's lifetime.
   class AccessPeriod {
    public:
-    explicit AccessPeriod(TClipboard& clipboard) : clipboard_(clipboard) {
+    explicit AccessPeriod(ClipboardAccess& clipboard) : clipboard_(clipboard) {
       clipboard_.BeginAccess();
     }
     ~AccessPeriod() { clipboard_.EndAccess(); }
@@ -46,7 +46,7 @@ class TClipboard {
     AccessPeriod& operator=(const AccessPeriod&) = delete;
 
    private:
-    TClipboard& clipboard_;
+    ClipboardAccess& clipboard_;
   };
 
   void ClearClipboard();
@@ -73,13 +73,13 @@ class TClipboard {
   bool emptied_ = false;
 };
 
-// The one clipboard object of the whole program beside each tMyClipboard, with its own depth
+// The one clipboard object of the whole program beside each ProgramClipboard, with its own depth
 // and emptied flag; rich text and the clipboard file go through it. The program's top level
-// owns it and hands it to every tMyClipboard, so it outlives them and tests get a fresh one
+// owns it and hands it to every ProgramClipboard, so it outlives them and tests get a fresh one
 // for each simulated desktop.
-class SharedClipboard final : public TClipboard {
+class SharedClipboard final : public ClipboardAccess {
  public:
-  using TClipboard::TClipboard;
+  using ClipboardAccess::ClipboardAccess;
 };
 
 }  // namespace textmantle

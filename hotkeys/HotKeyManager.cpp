@@ -13,21 +13,21 @@ std::string AtomName(std::uint32_t value) {
 
 }  // namespace
 
-THotKeyManager::THotKeyManager(Platform& platform)
-    : THotKeyManager(platform.Windows(), platform.HotKeys()) {}
+HotKeyManager::HotKeyManager(Platform& platform)
+    : HotKeyManager(platform.Windows(), platform.HotKeys()) {}
 
-THotKeyManager::THotKeyManager(WindowService& windows, HotKeyService& hotKeys)
+HotKeyManager::HotKeyManager(WindowService& windows, HotKeyService& hotKeys)
     : windows_(windows), hotKeys_(hotKeys) {
   window_ = windows_.CreateHiddenWindow(
       [this](WindowHandle, const Message& message) { return HandleWindowMessage(message); });
 }
 
-THotKeyManager::~THotKeyManager() {
+HotKeyManager::~HotKeyManager() {
   RemoveAllKeys();
   windows_.DestroyWindow(window_);
 }
 
-std::uint16_t THotKeyManager::AddKey(std::uint32_t value) {
+std::uint16_t HotKeyManager::AddKey(std::uint32_t value) {
   const HotKeyParts parts = SplitHotKey(value);
   const Atom id = hotKeys_.GlobalAddAtom(AtomName(value));
   if (!hotKeys_.RegisterHotKey(window_, id, parts.modifiers, parts.key)) {
@@ -38,40 +38,40 @@ std::uint16_t THotKeyManager::AddKey(std::uint32_t value) {
   return id;
 }
 
-std::uint16_t THotKeyManager::ReplaceKey(std::uint16_t id, std::uint32_t value) {
-  if (std::ranges::find(entries_, id, &THotKeyEntry::id) == entries_.end()) return 0;
+std::uint16_t HotKeyManager::ReplaceKey(std::uint16_t id, std::uint32_t value) {
+  if (std::ranges::find(entries_, id, &HotKeyRegistration::id) == entries_.end()) return 0;
   RemoveKey(id);
   return AddKey(value);
 }
 
-bool THotKeyManager::RemoveKey(std::uint16_t id) {
-  const auto entry = std::ranges::find(entries_, id, &THotKeyEntry::id);
+bool HotKeyManager::RemoveKey(std::uint16_t id) {
+  const auto entry = std::ranges::find(entries_, id, &HotKeyRegistration::id);
   if (entry == entries_.end()) return false;
   const bool released = Release(*entry);
   entries_.erase(entry);
   return released;
 }
 
-void THotKeyManager::RemoveAllKeys() {
+void HotKeyManager::RemoveAllKeys() {
   while (!entries_.empty()) {
     Release(entries_.back());
     entries_.pop_back();
   }
 }
 
-bool THotKeyManager::Release(const THotKeyEntry& entry) {
+bool HotKeyManager::Release(const HotKeyRegistration& entry) {
   const bool released = hotKeys_.UnregisterHotKey(window_, entry.id);
   hotKeys_.GlobalDeleteAtom(entry.id);
   return released;
 }
 
-std::intptr_t THotKeyManager::HandleWindowMessage(const Message& message) {
+std::intptr_t HotKeyManager::HandleWindowMessage(const Message& message) {
   if (message.id == MessageId::kHotKey && OnHotKeyPressed) {
     // lParam: the system modifier flags in the low word, the virtual key in the high word.
     const auto lParam = static_cast<std::uint32_t>(message.lParam);
     const std::uint32_t value = MakeHotKey(static_cast<std::uint16_t>(lParam & 0xFFFF),
                                            static_cast<std::uint16_t>(lParam >> 16));
-    if (std::ranges::find(entries_, value, &THotKeyEntry::value) != entries_.end()) {
+    if (std::ranges::find(entries_, value, &HotKeyRegistration::value) != entries_.end()) {
       OnHotKeyPressed(value, static_cast<std::uint16_t>(message.wParam & 0xFFFF));
     }
   }

@@ -16,27 +16,27 @@
 namespace textmantle {
 
 // One registration: the value given to AddKey and the id it is registered under.
-struct THotKeyEntry {
+struct HotKeyRegistration {
   std::uint32_t value;
   std::uint16_t id;
-  bool operator==(const THotKeyEntry&) const = default;
+  bool operator==(const HotKeyRegistration&) const = default;
 };
 
 // A press of a registered hotkey: its value, and the id of the registration that fired.
-using TOnHotKeyPressed = std::function<void(std::uint32_t hotKey, std::uint16_t index)>;
+using HotKeyPressedHandler = std::function<void(std::uint32_t value, std::uint16_t registrationId)>;
 
 // Registers hotkeys, keeps the list of its registrations and raises OnHotKeyPressed when one
 // of them is pressed, whichever application has the focus. A registration's id is the global
 // atom of "HotKeyManagerHotKey" followed by the value in decimal; 0 stands for a refused
 // registration. Failures are reported by results only. Lives on the GUI thread.
-class THotKeyManager {
+class HotKeyManager final {
  public:
-  explicit THotKeyManager(Platform& platform);
-  THotKeyManager(WindowService& windows, HotKeyService& hotKeys);
+  explicit HotKeyManager(Platform& platform);
+  HotKeyManager(WindowService& windows, HotKeyService& hotKeys);
   // Releases every registration and destroys the window.
-  virtual ~THotKeyManager();
-  THotKeyManager(const THotKeyManager&) = delete;
-  THotKeyManager& operator=(const THotKeyManager&) = delete;
+  ~HotKeyManager();
+  HotKeyManager(const HotKeyManager&) = delete;
+  HotKeyManager& operator=(const HotKeyManager&) = delete;
 
   // The id of the new registration; 0 when the system refuses it (the combination is taken,
   // by this manager or another program).
@@ -50,23 +50,21 @@ class THotKeyManager {
   void RemoveAllKeys();
 
   // Raised on the GUI thread, inside the window's message handling.
-  TOnHotKeyPressed OnHotKeyPressed;
+  HotKeyPressedHandler OnHotKeyPressed;
 
   WindowHandle Window() const { return window_; }
-  const std::vector<THotKeyEntry>& Entries() const { return entries_; }
-
- protected:
-  // The hidden window's message handler: raises OnHotKeyPressed for a press of a registered
-  // value, then hands every message to the system's default handling, whose result it answers.
-  virtual std::intptr_t HandleWindowMessage(const Message& message);
+  const std::vector<HotKeyRegistration>& Entries() const { return entries_; }
 
  private:
-  bool Release(const THotKeyEntry& entry);
+  // The hidden window's message handler: raises OnHotKeyPressed for a press of a registered
+  // value, then hands every message to the system's default handling, whose result it answers.
+  std::intptr_t HandleWindowMessage(const Message& message);
+  bool Release(const HotKeyRegistration& entry);
 
   WindowService& windows_;
   HotKeyService& hotKeys_;
   WindowHandle window_ = kNoWindow;
-  std::vector<THotKeyEntry> entries_;
+  std::vector<HotKeyRegistration> entries_;
 };
 
 }  // namespace textmantle

@@ -69,13 +69,4 @@ void LineBreakConverter::Finish(std::string& out) {
   growth_ += static_cast<std::int64_t>(lineBreak_.size()) - 1;
 }
 
-std::string ConvertLineBreaks(std::string_view text, std::string_view lineBreak) {
-  LineBreakConverter converter(lineBreak);
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  converter.Convert(text, out);
-  converter.Finish(out);
-  return out;
-}
-
 }  // namespace textmantle

@@ -1,13 +1,47 @@
 #pragma once
 
+// Line breaks at the edges of the program: inside, as on Windows, a text's line breaks are
+// CR LF; Linux applications write and expect LF. A lone CR, LF or CR LF each count as one break.
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace textmantle {
 
-// Turns every line break of a text — CR LF, a lone LF, a lone CR — into one chosen form, for a
-// text that comes in pieces (a CR at the end of a piece waits for the next). 8-bit texts and
+// Every line break as lineBreak.
+template <class Char>
+std::basic_string<Char> WithLineBreaks(std::basic_string_view<Char> text,
+                                       std::basic_string_view<Char> lineBreak) {
+  std::basic_string<Char> result;
+  result.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == Char('\r')) {
+      if (i + 1 < text.size() && text[i + 1] == Char('\n')) ++i;
+      result += lineBreak;
+    } else if (text[i] == Char('\n')) {
+      result += lineBreak;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+template <class Char>
+std::basic_string<Char> WithCrLfLineBreaks(std::basic_string_view<Char> text) {
+  static constexpr Char kCrLf[] = {Char('\r'), Char('\n')};
+  return WithLineBreaks(text, std::basic_string_view<Char>(kCrLf, 2));
+}
+
+template <class Char>
+std::basic_string<Char> WithLfLineBreaks(std::basic_string_view<Char> text) {
+  static constexpr Char kLf[] = {Char('\n')};
+  return WithLineBreaks(text, std::basic_string_view<Char>(kLf, 1));
+}
+
+// WithLineBreaks for a text that comes in pieces: every line break — CR LF, a lone LF, a lone
+// CR — in one chosen form (a CR at the end of a piece waits for the next). 8-bit texts and
 // UTF-8 alike: CR and LF are never part of another character there.
 class LineBreakConverter {
  public:
@@ -31,8 +65,5 @@ class LineBreakConverter {
 
 // The position of the next CR or LF from `from` on, or the size of the text.
 std::size_t FindLineBreak(std::string_view text, std::size_t from);
-
-// The whole text at once.
-std::string ConvertLineBreaks(std::string_view text, std::string_view lineBreak);
 
 }  // namespace textmantle

@@ -8,6 +8,7 @@
 
 #include "app/FileNameText.h"
 #include "app/qt/Resources.h"
+#include "text/EnclosingQuotes.h"
 
 namespace textmantle {
 namespace {
@@ -36,7 +37,8 @@ void FileNameEdit::Browse() {
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
-  const QString current = QString::fromStdU16String(Unquoted(text().trimmed().toStdU16String()));
+  const QString current = QString::fromStdU16String(std::u16string(
+      WithoutEnclosingQuotes(std::u16string_view(text().trimmed().toStdU16String()))));
   if (!current.isEmpty()) dialog.selectFile(current);
 
   while (dialog.exec() == QDialog::Accepted) {

@@ -10,7 +10,7 @@
 #include <exception>
 
 #include "app/LineValueText.h"
-#include "app/TForm1Layout.h"
+#include "app/MainWindowLayout.h"
 #include "app/qt/FileNameEdit.h"
 #include "app/qt/HotKeyEdit.h"
 #include "app/qt/Resources.h"
@@ -28,14 +28,14 @@ QString FromAscii(std::string_view text) {
 struct HotKeySlot {
   const char* labelName;
   const char* name;
-  void (TForm1Events::*changed)();
+  Slot slot;
 };
 
 const std::array<HotKeySlot, 4> kHotKeySlots = {{
-    {"Label1", "HotKey1", &TForm1Events::HotKey1Change},
-    {"Label2", "HotKey2", &TForm1Events::HotKey2Change},
-    {"Label3", "HotKey3", &TForm1Events::HotKey3Change},
-    {"Label6", "HotKey4", &TForm1Events::HotKey4Change},
+    {"Label1", "HotKey1", Slot::InPlace},
+    {"Label2", "HotKey2", Slot::IntoEditor},
+    {"Label3", "HotKey3", Slot::CopyIntoEditor},
+    {"Label6", "HotKey4", Slot::ClipboardOnly},
 }};
 
 QString FromUtf16(const std::u16string& text) {
@@ -73,7 +73,9 @@ void MainWindow::CreateControls() {
     const HotKeySlot& slot = kHotKeySlots[i];
     AddLabel(slot.labelName);
     HotKeyEdit* hotKey = Place(new HotKeyEdit(this), slot.name);
-    connect(hotKey, &HotKeyEdit::Changed, this, [this, &slot] { Forward(slot.changed); });
+    connect(hotKey, &HotKeyEdit::Changed, this, [this, changed = slot.slot] {
+      Forward([changed](MainWindowEvents& events) { events.HotKeyChanged(changed); });
+    });
     hotKeys_[i] = hotKey;
   }
 
@@ -101,26 +103,26 @@ void MainWindow::CreateControls() {
                                          this),
                         "ClipFileName");
 
-  const auto addButton = [this](const char* name, void (TForm1Events::*clicked)()) {
+  const auto addButton = [this](const char* name, void (MainWindowEvents::*clicked)()) {
     auto* button = Place(new QPushButton(FromAscii(ControlLayoutOf(name).caption), this), name);
     connect(button, &QPushButton::clicked, this, [this, clicked] { Forward(clicked); });
   };
-  addButton("Button2", &TForm1Events::Button2Click);
-  addButton("Button1", &TForm1Events::Button1Click);
+  addButton("Button2", &MainWindowEvents::LoadClicked);
+  addButton("Button1", &MainWindowEvents::SaveClicked);
 
   delClip_ = Place(new QCheckBox(FromAscii(ControlLayoutOf("DelClip").caption), this), "DelClip");
   delClip_->setChecked(true);
 
-  addButton("Button3", &TForm1Events::Button3Click);
+  addButton("Button3", &MainWindowEvents::ClearClicked);
 
   statusBar_ = Place(new QStatusBar(this), "StatusBar1");
   statusBar_->setSizeGripEnabled(false);
 }
 
 void MainWindow::SetTabOrder() {
-  for (std::size_t i = 1; i < kTForm1TabOrder.size(); ++i) {
-    setTabOrder(findChild<QWidget*>(FromAscii(kTForm1TabOrder[i - 1])),
-                findChild<QWidget*>(FromAscii(kTForm1TabOrder[i])));
+  for (std::size_t i = 1; i < kMainWindowTabOrder.size(); ++i) {
+    setTabOrder(findChild<QWidget*>(FromAscii(kMainWindowTabOrder[i - 1])),
+                findChild<QWidget*>(FromAscii(kMainWindowTabOrder[i])));
   }
 }
 
@@ -145,7 +147,7 @@ void MainWindow::AddLabel(const char* name) {
   label->setGeometry(QRect(QPoint(layout.x, layout.y), label->sizeHint()));
 }
 
-void MainWindow::Attach(TForm1Events& events) {
+void MainWindow::Attach(MainWindowEvents& events) {
   events_ = &events;
   for (HotKeyEdit* hotKey : hotKeys_) {
     hotKey->SetFormatter(
@@ -153,12 +155,12 @@ void MainWindow::Attach(TForm1Events& events) {
   }
 }
 
-std::uint32_t MainWindow::HotKey(int slot) const {
-  return hotKeys_.at(slot - 1)->Value();
+std::uint32_t MainWindow::HotKey(Slot slot) const {
+  return hotKeys_.at(SlotNumber(slot) - 1)->Value();
 }
 
-void MainWindow::SetHotKey(int slot, std::uint32_t value) {
-  hotKeys_.at(slot - 1)->SetValue(value);
+void MainWindow::SetHotKey(Slot slot, std::uint32_t value) {
+  hotKeys_.at(SlotNumber(slot) - 1)->SetValue(value);
 }
 
 std::u16string MainWindow::KeyName() const {
@@ -222,12 +224,12 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_) {
     shown_ = true;
-    Forward(&TForm1Events::FormShow);
+    Forward(&MainWindowEvents::Shown);
   }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  Forward(&TForm1Events::FormClose);
+  Forward(&MainWindowEvents::Closing);
   event->accept();
 }
 
@@ -240,10 +242,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::Forward(void (TForm1Events::*handler)()) {
+void MainWindow::Forward(const std::function<void(MainWindowEvents&)>& call) {
   if (events_ == nullptr) return;
   try {
-    (events_->*handler)();
+    call(*events_);
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()).toStdU16String());
   }

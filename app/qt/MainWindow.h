@@ -2,8 +2,9 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
-#include "app/TForm1View.h"
+#include "app/MainWindowView.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -18,17 +19,17 @@ class HotKeyEdit;
 // The main window on Linux: draws the controls and forwards the user's actions to the window's
 // logic. Each control's object name is its name in the logic (HotKey1, KeyName, Button1, ...),
 // and its hint, shown in the status bar while the mouse is over it, is its status tip.
-class MainWindow : public QWidget, public TForm1View {
+class MainWindow : public QWidget, public MainWindowView {
   Q_OBJECT
 
  public:
   explicit MainWindow(QWidget* parent = nullptr);
 
   // Connects the logic, which is created after the window; before the window is shown.
-  void Attach(TForm1Events& events);
+  void Attach(MainWindowEvents& events);
 
-  std::uint32_t HotKey(int slot) const override;
-  void SetHotKey(int slot, std::uint32_t value) override;
+  std::uint32_t HotKey(Slot slot) const override;
+  void SetHotKey(Slot slot, std::uint32_t value) override;
   std::u16string KeyName() const override;
   int LineValue() const override;
   void SetLineValue(int value) override;
@@ -58,9 +59,9 @@ class MainWindow : public QWidget, public TForm1View {
   void AddLabel(const char* name);
   // Calls a handler of the logic; an exception it throws ends in the error box, never in Qt's
   // event loop.
-  void Forward(void (TForm1Events::*handler)());
+  void Forward(const std::function<void(MainWindowEvents&)>& call);
 
-  TForm1Events* events_ = nullptr;
+  MainWindowEvents* events_ = nullptr;
   bool shown_ = false;
   std::array<HotKeyEdit*, 4> hotKeys_{};
   FileNameEdit* editName_ = nullptr;

@@ -1,7 +1,5 @@
 // textmantle: the tray program on Linux. The four hotkeys and the clipboard go through the
 // X11 desktop; under Wayland the program runs through XWayland.
-#include <xcb/xcb.h>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -22,14 +20,6 @@ namespace {
 const QString kTitle = QStringLiteral("Textmantle");
 constexpr char kWaylandNote[] =
     "Wayland session: hotkeys work only while an X11 application has the focus";
-
-// Without a display Qt would abort with a message about its plugins; say what is missing.
-bool X11DisplayReachable() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool reachable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reachable;
-}
 
 int Run(int argc, char** argv) {
   // Hotkeys, keystrokes and the windows of other programs are X11's, also under Wayland.
@@ -60,7 +50,7 @@ int Run(int argc, char** argv) {
   const std::unique_ptr<TextmantleProgram> program =
       TextmantleProgram::Start(*platform, window, {files.settings, files.helpDocument});
   if (!program) return 0;  // another instance runs
-  window.Attach(program->Form());
+  window.Attach(program->WindowLogic());
   TrayIcon tray(window);
   window.show();
   if (IsWaylandSession()) {

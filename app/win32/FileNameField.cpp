@@ -10,6 +10,7 @@
 #include "app/win32/ChildWindow.h"
 #include "app/win32/WindowText.h"
 #include "platform/win32/WideText.h"
+#include "text/EnclosingQuotes.h"
 
 namespace textmantle {
 namespace {
@@ -40,7 +41,8 @@ FileNameField::FileNameField(HWND parent, int editId, int buttonId, const RECT& 
 
 void FileNameField::Browse() {
   std::vector<wchar_t> path(kPathRoom, L'\0');
-  const std::wstring current = WideOf(Unquoted(Utf16Of(WindowText(edit_))));
+  const std::wstring current = WideOf(
+      std::u16string(WithoutEnclosingQuotes(std::u16string_view(Utf16Of(WindowText(edit_))))));
   if (current.size() < path.size()) std::copy(current.begin(), current.end(), path.begin());
   const std::wstring filter = DialogFilter(options_.filter);
 
@@ -57,7 +59,9 @@ void FileNameField::Browse() {
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                  (options_.confirmNewFile ? OFN_CREATEPROMPT : 0);
   if (GetOpenFileNameW(&dialog)) {
-    SetWindowTextW(edit_, WideOf(QuotedIfSpaced(Utf16Of(path.data()))).c_str());
+    const std::u16string chosen =
+        WithDefaultExtension(Utf16Of(path.data()), Utf16Of(options_.defaultExtension));
+    SetWindowTextW(edit_, WideOf(QuotedIfSpaced(chosen)).c_str());
   }
 }
 

@@ -32,20 +32,23 @@ constexpr int kPictureSize = 128;
 // The logic's handler of each control that has one.
 struct Action {
   std::string_view name;
-  void (TForm1Events::*handler)();
+  void (*handler)(MainWindowEvents&);
 };
 constexpr Action kActions[] = {
-    {"HotKey1", &TForm1Events::HotKey1Change}, {"HotKey2", &TForm1Events::HotKey2Change},
-    {"HotKey3", &TForm1Events::HotKey3Change}, {"HotKey4", &TForm1Events::HotKey4Change},
-    {"Button1", &TForm1Events::Button1Click},  {"Button2", &TForm1Events::Button2Click},
-    {"Button3", &TForm1Events::Button3Click},
+    {"HotKey1", [](MainWindowEvents& events) { events.HotKeyChanged(Slot::InPlace); }},
+    {"HotKey2", [](MainWindowEvents& events) { events.HotKeyChanged(Slot::IntoEditor); }},
+    {"HotKey3", [](MainWindowEvents& events) { events.HotKeyChanged(Slot::CopyIntoEditor); }},
+    {"HotKey4", [](MainWindowEvents& events) { events.HotKeyChanged(Slot::ClipboardOnly); }},
+    {"Button1", [](MainWindowEvents& events) { events.SaveClicked(); }},
+    {"Button2", [](MainWindowEvents& events) { events.LoadClicked(); }},
+    {"Button3", [](MainWindowEvents& events) { events.ClearClicked(); }},
 };
 
 constexpr std::size_t IndexOfName(std::string_view name) {
-  for (std::size_t i = 0; i < kTForm1Controls.size(); ++i) {
-    if (kTForm1Controls[i].name == name) return i;
+  for (std::size_t i = 0; i < kMainWindowControls.size(); ++i) {
+    if (kMainWindowControls[i].name == name) return i;
   }
-  return kTForm1Controls.size();
+  return kMainWindowControls.size();
 }
 
 constexpr std::size_t kEditName = IndexOfName("EditName");
@@ -145,7 +148,7 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::CreateControl(std::size_t index) {
-  const ControlLayout& layout = kTForm1Controls[index];
+  const ControlLayout& layout = kMainWindowControls[index];
   const RECT place = Scaled(layout);
   const int id = ControlId(index);
   const std::wstring caption = WideOfAscii(layout.caption);
@@ -236,7 +239,7 @@ void MainWindow::CreateControl(std::size_t index) {
 // The Tab key follows the order of the windows.
 void MainWindow::SetTabOrder() {
   HWND previous = HWND_TOP;
-  for (const std::string_view name : kTForm1TabOrder) {
+  for (const std::string_view name : kMainWindowTabOrder) {
     HWND control = Control(name);
     SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = control;
@@ -262,7 +265,7 @@ std::optional<std::size_t> MainWindow::IndexOf(HWND control) const {
   return std::nullopt;
 }
 
-void MainWindow::Attach(TForm1Events& events) {
+void MainWindow::Attach(MainWindowEvents& events) {
   events_ = &events;
 }
 
@@ -293,11 +296,11 @@ int MainWindow::RunMessageLoop() {
 void MainWindow::TrackHint(const MSG& message) {
   if (message.message == WM_MOUSEMOVE && message.hwnd != hintControl_) {
     const std::optional<std::size_t> index = IndexOf(message.hwnd);
-    if (!index || kTForm1Controls[*index].hint.empty()) return;
+    if (!index || kMainWindowControls[*index].hint.empty()) return;
     hintControl_ = message.hwnd;
     TRACKMOUSEEVENT leave{sizeof(leave), TME_LEAVE, hintControl_, 0};
     TrackMouseEvent(&leave);
-    ShowStatus(Utf16Of(WideOfAscii(kTForm1Controls[*index].hint)));
+    ShowStatus(Utf16Of(WideOfAscii(kMainWindowControls[*index].hint)));
   } else if (message.message == WM_MOUSELEAVE && message.hwnd == hintControl_) {
     hintControl_ = nullptr;
     ShowStatus(u"");
@@ -333,17 +336,17 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         HWND focus = GetFocus();
         if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
       } else {
-        SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(kTForm1TabOrder.front()));
+        SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(kMainWindowTabOrder.front()));
       }
       return 0;
     case WM_SHOWWINDOW:
       if (wParam != FALSE && !shown_) {
         shown_ = true;
-        Forward(&TForm1Events::FormShow);
+        Forward(&MainWindowEvents::Shown);
       }
       break;
     case WM_CLOSE:
-      Forward(&TForm1Events::FormClose);
+      Forward(&MainWindowEvents::Closing);
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
@@ -370,7 +373,7 @@ void MainWindow::HandleCommand(WORD id, WORD code) {
     return;
   }
   if (id < kFirstControlId || id >= ControlId(kControlCount)) return;
-  const ControlLayout& control = kTForm1Controls[id - kFirstControlId];
+  const ControlLayout& control = kMainWindowControls[id - kFirstControlId];
   const bool acted = (control.kind == ControlKind::kHotKey && code == EN_CHANGE) ||
                      (control.kind == ControlKind::kButton && code == BN_CLICKED);
   if (!acted) return;
@@ -379,23 +382,23 @@ void MainWindow::HandleCommand(WORD id, WORD code) {
   }
 }
 
-void MainWindow::Forward(void (TForm1Events::*handler)()) {
+void MainWindow::Forward(const std::function<void(MainWindowEvents&)>& call) {
   if (events_ == nullptr) return;
   try {
-    (events_->*handler)();
+    call(*events_);
   } catch (const std::exception& error) {
     ShowError(Utf8ToUtf16(error.what()));
   }
 }
 
-std::uint32_t MainWindow::HotKey(int slot) const {
-  const auto value =
-      SendMessageW(hotKeys_.at(static_cast<std::size_t>(slot - 1)), HKM_GETHOTKEY, 0, 0);
+std::uint32_t MainWindow::HotKey(Slot slot) const {
+  const auto value = SendMessageW(hotKeys_.at(static_cast<std::size_t>(SlotNumber(slot) - 1)),
+                                  HKM_GETHOTKEY, 0, 0);
   return HotKeyFieldValue(LOWORD(value));
 }
 
-void MainWindow::SetHotKey(int slot, std::uint32_t value) {
-  SendMessageW(hotKeys_.at(static_cast<std::size_t>(slot - 1)), HKM_SETHOTKEY,
+void MainWindow::SetHotKey(Slot slot, std::uint32_t value) {
+  SendMessageW(hotKeys_.at(static_cast<std::size_t>(SlotNumber(slot) - 1)), HKM_SETHOTKEY,
                HotKeyControlValue(value), 0);
 }
 

@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "app/TForm1Layout.h"
-#include "app/TForm1View.h"
+#include "app/MainWindowLayout.h"
+#include "app/MainWindowView.h"
 #include "app/win32/FileNameField.h"
 #include "app/win32/TrayIcon.h"
 
@@ -16,7 +17,7 @@ namespace textmantle {
 
 // The main window on Windows: draws the controls and forwards the user's actions to the
 // window's logic. Each control's hint is shown in the status bar while the mouse is over it.
-class MainWindow final : public TForm1View {
+class MainWindow final : public MainWindowView {
  public:
   // Makes the window and its controls, hidden.
   MainWindow();
@@ -25,7 +26,7 @@ class MainWindow final : public TForm1View {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // Connects the logic, which is created after the window; before the window is shown.
-  void Attach(TForm1Events& events);
+  void Attach(MainWindowEvents& events);
   // Shows the window with its tray icon.
   void Show(int showCommand);
   // Keyboard navigation between the controls and the hints, for a message the loop got;
@@ -40,8 +41,8 @@ class MainWindow final : public TForm1View {
   HWND Control(std::string_view name) const;
   const TrayIcon* Tray() const { return tray_.get(); }
 
-  std::uint32_t HotKey(int slot) const override;
-  void SetHotKey(int slot, std::uint32_t value) override;
+  std::uint32_t HotKey(Slot slot) const override;
+  void SetHotKey(Slot slot, std::uint32_t value) override;
   std::u16string KeyName() const override;
   int LineValue() const override;
   void SetLineValue(int value) override;
@@ -58,7 +59,7 @@ class MainWindow final : public TForm1View {
   void MoveWindow(int left, int top) override;
 
  private:
-  static constexpr std::size_t kControlCount = kTForm1Controls.size();
+  static constexpr std::size_t kControlCount = kMainWindowControls.size();
 
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,7 +74,7 @@ class MainWindow final : public TForm1View {
   void TrackHint(const MSG& message);
   // Calls a handler of the logic; an exception it throws ends in the error box, never in the
   // message loop.
-  void Forward(void (TForm1Events::*handler)());
+  void Forward(const std::function<void(MainWindowEvents&)>& call);
 
   HWND window_ = nullptr;
   int dpi_ = USER_DEFAULT_SCREEN_DPI;
@@ -93,7 +94,7 @@ class MainWindow final : public TForm1View {
   std::unique_ptr<FileNameField> clipFileName_;
   std::unique_ptr<TrayIcon> tray_;
 
-  TForm1Events* events_ = nullptr;
+  MainWindowEvents* events_ = nullptr;
   bool shown_ = false;
   HWND hintControl_ = nullptr;
   HWND lastFocus_ = nullptr;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/TForm1Layout.h"
+#include "app/MainWindowLayout.h"
 #include "app/TextmantleProgram.h"
 #include "app/win32/MainWindow.h"
 #include "app/win32/WindowText.h"
@@ -39,7 +39,7 @@ int Run(int showCommand) {
   const std::unique_ptr<TextmantleProgram> program =
       TextmantleProgram::Start(*platform, window, {files.settings, files.helpDocument});
   if (!program) return 0;  // another instance runs
-  window.Attach(program->Form());
+  window.Attach(program->WindowLogic());
   window.Show(showCommand);
   return window.RunMessageLoop();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
+#include "text/EnclosingQuotes.h"
 #include "text/Utf.h"
 
 namespace textmantle {
@@ -24,13 +25,6 @@ class NamedMutexLock final : public InstanceLock {
  private:
   HANDLE mutex_;
 };
-
-std::string_view WithoutEnclosingQuotes(std::string_view target) {
-  if (target.size() >= 2 && target.front() == '"' && target.back() == '"') {
-    return target.substr(1, target.size() - 2);
-  }
-  return target;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/x11/X11ClipboardFormats.h"
 #include "text/AsciiCase.h"
 #include "text/EightBitText.h"
+#include "text/LineBreaks.h"
 #include "text/Utf.h"
 
 namespace textmantle {
@@ -110,9 +111,12 @@ std::optional<std::vector<std::uint8_t>> X11ClipboardService::GetClipboardData(
   // nothing; the new content is asked once more.
   if (data && data->isEmpty()) data = DataOf(format);
   if (!data) return std::nullopt;
-  if (format == kFormatUnicodeText) return Utf16TextBlock(Utf8ToUtf16(ViewOf(*data)));
-  if (format == kFormatText) {
-    return EightBitTextBlock(ToEightBit(Utf8ToUtf16(ViewOf(*data)), codePage_()));
+  if (IsTextFormat(format)) {
+    // Whatever breaks the owner wrote (GTK offers CR LF in one target and LF in another), one
+    // visible text reads as one text.
+    const std::u16string text = WithCrLfLineBreaks<char16_t>(Utf8ToUtf16(ViewOf(*data)));
+    if (format == kFormatUnicodeText) return Utf16TextBlock(text);
+    return EightBitTextBlock(ToEightBit(text, codePage_()));
   }
   return std::vector<std::uint8_t>(data->begin(), data->end());
 }
@@ -127,7 +131,8 @@ std::optional<X11ClipboardService::Encoded> X11ClipboardService::Encode(
     const std::u16string text = format == kFormatUnicodeText
                                     ? Utf16BlockText(block)
                                     : FromEightBit(EightBitBlockText(block), codePage_());
-    return Encoded{TextMimeTypes(), BytesOf(Utf16ToUtf8(text))};
+    // X11 clients take each CR as a line break of its own.
+    return Encoded{TextMimeTypes(), BytesOf(Utf16ToUtf8(WithLfLineBreaks<char16_t>(text)))};
   }
   // Predefined formats other than the text have no MIME type.
   const std::string name = formats_.NameOf(format);

@@ -81,6 +81,13 @@ std::unique_ptr<Platform> CreateX11Platform() {
   return std::make_unique<X11Platform>(QtX11Display());
 }
 
+bool X11DisplayReachable() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool reachable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reachable;
+}
+
 bool IsWaylandSession() {
   const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
   return EnvironmentIs("XDG_SESSION_TYPE", "wayland") ||

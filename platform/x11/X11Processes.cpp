@@ -8,6 +8,7 @@
 #include <array>
 
 #include "platform/x11/InstanceLockFile.h"
+#include "text/EnclosingQuotes.h"
 
 namespace textmantle {
 namespace {
@@ -22,17 +23,27 @@ constexpr std::array kTextEditors = {
     "featherpad",        "l3afpad",
 };
 
-std::string_view WithoutEnclosingQuotes(std::string_view target) {
-  if (target.size() >= 2 && target.front() == '"' && target.back() == '"') {
-    return target.substr(1, target.size() - 2);
+// KDE's editors show a welcome page in a window without a document, and a paste lands there
+// and is lost. A document read from an empty standard input is an empty new document.
+constexpr std::array kEditorsWithWelcomePage = {"kate", "kwrite"};
+
+QStringList ArgumentsFor(const QString& program) {
+  const QString name = QFileInfo(program).fileName();
+  for (const char* editor : kEditorsWithWelcomePage) {
+    if (name == QLatin1String(editor)) return {QStringLiteral("--stdin")};
   }
-  return target;
+  return {};
 }
 
-// Detached: the program lives on when Textmantle ends, and is never its child to reap.
+// Detached: the program lives on when Textmantle ends, and is never its child to reap. It
+// reads nothing of Textmantle's standard input.
 StartResult StartProgram(const QString& program) {
+  QProcess starter;
+  starter.setProgram(program);
+  starter.setArguments(ArgumentsFor(program));
+  starter.setStandardInputFile(QProcess::nullDevice());
   qint64 process = 0;
-  if (!QProcess::startDetached(program, {}, QString(), &process)) return {kFileNotFound, 0};
+  if (!starter.startDetached(&process)) return {kFileNotFound, 0};
   return {kStarted, static_cast<ProcessId>(process)};
 }
 

@@ -3,17 +3,23 @@
 
 TEXTMANTLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# Debian 12 / Ubuntu 24.04 packages needed to build and test everything.
-TEXTMANTLE_PACKAGES=(
-  g++ clang cmake ninja-build pkg-config procps
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  qt6-base-dev qt6-svg-dev fonts-dejavu-extra xvfb xauth imagemagick
-  libxcb1-dev openbox xclip
-  libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils xkb-data xdotool
-  mousepad featherpad dbus-daemon dbus-x11 x11-utils x11-xserver-utils python3
-  # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which
-  # Wine only recommends.
-  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl
+# Debian 12 / Ubuntu 24.04 packages, in three lists.
+# The Linux programs: to build them, and to show them on a private X server with an editor.
+TEXTMANTLE_LINUX_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-svg-dev libxcb1-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev
+  libxkbcommon-x11-dev
+  xvfb xauth openbox x11-utils xdotool xclip imagemagick dbus-daemon mousepad
+)
+# Everything the tests of the Linux build use besides those.
+TEXTMANTLE_TEST_PACKAGES=(
+  clang procps libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  fonts-dejavu-extra x11-xkb-utils xkb-data featherpad gedit dbus-x11 x11-xserver-utils python3
+)
+# The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
+# only recommends.
+TEXTMANTLE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl msitools
 )
 
 # Installs the packages that are missing; silent when none is.

@@ -8,9 +8,10 @@
 #   ...                               # wine64 runs Windows programs; the cleanup is a trap
 # shellcheck shell=bash
 
+source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"
+
 TEXTMANTLE_WINE_DIR=${TEXTMANTLE_WINE_DIR:-/usr/lib/wine}
 
-_wine_session_pids=()
 _wine_session_log=
 
 # Starts the session; the state folder (prefix and logs) goes under dir. Sets an EXIT trap
@@ -23,24 +24,7 @@ wine_session_start() {
   _wine_session_log="$state/session.log"
   trap wine_session_stop EXIT
 
-  # Xvfb picks a free display itself and names it on the descriptor given.
-  local display_file="$state/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" \
-    >>"$_wine_session_log" 2>&1 &
-  _wine_session_pids+=($!)
-  local tries=0
-  until [ -s "$display_file" ]; do
-    if ((++tries > 100)); then
-      echo "wine-session: Xvfb did not start (see $_wine_session_log)" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-  DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
-  export DISPLAY
-
-  openbox --sm-disable >>"$_wine_session_log" 2>&1 &
-  _wine_session_pids+=($!)
+  x_session_start "$state" 1280x1024x24 --window-manager || return 1
 
   export WINEPREFIX="$state/prefix"
   export WINEDEBUG=-all
@@ -61,12 +45,5 @@ wine_session_stop() {
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
   fi
-  local pid
-  for pid in "${_wine_session_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${_wine_session_pids[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  _wine_session_pids=()
+  x_session_stop
 }

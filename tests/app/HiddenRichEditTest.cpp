@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "app/HiddenRichEdit.h"
-#include "app/RtfWriter.h"
 #include "tests/app/RtfSamples.h"
 
 namespace textmantle {
@@ -50,7 +49,7 @@ TEST(HiddenRichEditTest, PlainTextLineBreaksBecomeParagraphs) {
     EXPECT_EQ(edit.SelectionLength(), c.length);
     const RichEditClip copy = CopyAllButClosingMark(edit);
     EXPECT_EQ(copy.text, c.text);
-    EXPECT_EQ(copy.rtf, PlainTextToRtf(c.text));
+    EXPECT_EQ(copy.rtf, std::nullopt) << "plain text copies as plain text only";
   }
 }
 
@@ -84,7 +83,7 @@ TEST(HiddenRichEditTest, WholeRichContentCopiesAsItsSource) {
   edit.SetSelectionLength(27);
   const RichEditClip part = edit.CopySelection();
   EXPECT_EQ(part.text, u"Grüße aus München, kursiv\r\nR");
-  EXPECT_EQ(part.rtf, PlainTextToRtf(part.text));
+  EXPECT_EQ(part.rtf, std::nullopt);
 }
 
 TEST(HiddenRichEditTest, KeepsRichSourceInItsEightBitForm) {
@@ -140,12 +139,12 @@ TEST(HiddenRichEditTest, ClearDropsTextAndFormatting) {
   EXPECT_EQ(edit.SelectionLength(), 0);
   edit.SelectAll();
   EXPECT_EQ(edit.SelectionLength(), 1);
-  EXPECT_EQ(edit.CopySelection().rtf, PlainTextToRtf(u""));
+  EXPECT_EQ(edit.CopySelection().rtf, std::nullopt);
 
   // Plain text set over rich text leaves none of its source behind either.
   edit.SetText(u"{\\rtf1 {\\b bold}}", kWindows1252);
   edit.SetText(u"plain", kWindows1252);
-  EXPECT_EQ(CopyAllButClosingMark(edit).rtf, PlainTextToRtf(u"plain"));
+  EXPECT_EQ(CopyAllButClosingMark(edit).rtf, std::nullopt);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "SimClipboardFixture.h"
 #include "clipboard/ClipboardAccess.h"
-#include "clipboard/myclipboard.h"
+#include "clipboard/ProgramClipboard.h"
 
 namespace textmantle::testing {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(ClipboardAccessTest, ClearEmptiesAndAnAccessPeriodGuardClosesOnAnError) {
 
   EXPECT_THROW(
       {
-        TClipboard::AccessPeriod access(clipboard);
+        ClipboardAccess::AccessPeriod access(clipboard);
         throw std::runtime_error("fails inside");
       },
       std::runtime_error);
@@ -104,14 +104,14 @@ TEST_F(ClipboardAccessTest, FormatsAreCountedAndEnumeratedInTheSystemsOrder) {
 
 TEST_F(ClipboardAccessTest, RegistersItsFourFormatsOnceByName) {
   const ClipboardFormat ids[] = {clipboard.RichTextFormatId(), clipboard.HtmlFormatId(),
-                                 clipboard.SpottyDogFormatId(), clipboard.MyFormatId()};
+                                 clipboard.ZevivoRozFormatId(), clipboard.MyFormatId()};
   const char* names[] = {"Rich Text Format", "HTML Format", "Zevivo Roz", "My Format"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_GE(ids[i], kFirstRegisteredFormat);
     EXPECT_EQ(OtherRegisters(names[i]), ids[i]) << names[i];
   }
   SharedClipboard secondShared(program);
-  const tMyClipboard second(program, secondShared);
+  const ProgramClipboard second(program, secondShared);
   EXPECT_EQ(second.RichTextFormatId(), clipboard.RichTextFormatId());
 }
 

@@ -10,7 +10,7 @@
 
 #include "SimClipboardFixture.h"
 #include "clipboard/ClipboardFile.h"
-#include "clipboard/myclipboard.h"
+#include "clipboard/ProgramClipboard.h"
 
 namespace textmantle::testing {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(ClipboardFileLoadTest, SaveThenLoadElsewhereRestoresEveryMemoryBlockByNam
   platform.Clipboard().RegisterClipboardFormat("Unrelated");
   platform.Clipboard().RegisterClipboardFormat("\xD0\x9F\xD1\x80\xD0\xB8");
   SharedClipboard elsewhereShared(platform);
-  tMyClipboard elsewhereClipboard(platform, elsewhereShared);
+  ProgramClipboard elsewhereClipboard(platform, elsewhereShared);
   const std::uint32_t sequence = elsewhere.ClipboardSequence();
   elsewhereClipboard.LoadAllFormats(file);
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "clipboard/myclipboard.h"
+#include "clipboard/ProgramClipboard.h"
 #include "platform/sim/SimDesktop.h"
 #include "tests/sim/SimTestSupport.h"
 #include "tests/support/Hex.h"
@@ -50,7 +50,7 @@ class SimClipboardFixture : public ::testing::Test {
   Platform& program = desktop.Program().Services();
   sim::SimProcess& other = desktop.CreateProcess("other");
   SharedClipboard shared{program};
-  tMyClipboard clipboard{program, shared};
+  ProgramClipboard clipboard{program, shared};
 
  private:
   WindowHandle OtherWindow() {

@@ -8,6 +8,7 @@ every process of the session, also those that went to the background, and nothin
 
 import ctypes
 import os
+import re
 import select
 import shutil
 import signal
@@ -33,7 +34,7 @@ PROTOCOL_TARGETS = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"
 SECRET_HINT = "x-kde-passwordManagerHint"
 
 # The editors the tests use, by their process names.
-EDITORS = {"mousepad", "featherpad"}
+EDITORS = {"mousepad", "featherpad", "gedit"}
 # What a test starts besides the program, ended after each test.
 TEST_CLIENTS = EDITORS | {"e2e-clipboard-source", "e2e-grab-key"}
 
@@ -187,9 +188,9 @@ class Desktop:
         self._children.append(process)
         return process
 
-    def run(self, command, timeout=TIMEOUT, **options):
+    def run(self, command, timeout=TIMEOUT, env=None, **options):
         options.setdefault("capture_output", True)
-        return subprocess.run(command, env=self.env, timeout=timeout, **options)
+        return subprocess.run(command, env=env or self.env, timeout=timeout, **options)
 
     def _start_server(self):
         read, write = os.pipe()
@@ -319,6 +320,20 @@ class Desktop:
         found = self.run(["xdotool", "search", "--onlyvisible", *map(str, criteria)]).stdout
         return found.decode().split()
 
+    def managed_windows(self):
+        """The top-level windows that the window manager manages, as {window: (WM_CLASS, pid)},
+        either None when the window does not tell."""
+        listed = self.run(["xprop", "-root", "-notype", "_NET_CLIENT_LIST"]).stdout.decode()
+        windows = {}
+        for window in re.findall(r"0x[0-9a-f]+", listed):
+            properties = self.run(["xprop", "-id", window, "-notype", "WM_CLASS",
+                                   "_NET_WM_PID"]).stdout.decode()
+            wm_class = re.search(r"WM_CLASS = (.*)", properties)
+            pid = re.search(r"_NET_WM_PID = (\d+)", properties)
+            windows[str(int(window, 16))] = (wm_class and wm_class.group(1),
+                                             pid and int(pid.group(1)))
+        return windows
+
     def active_window(self):
         result = self.run(["xdotool", "getactivewindow"])
         return result.stdout.decode().strip() if result.returncode == 0 else None
@@ -365,11 +380,9 @@ class Desktop:
         self.poll(lambda: self.clipboard(target) == data, "xclip to own the clipboard")
 
     def wait_for_clipboard_text(self, text, timeout=TIMEOUT):
-        """Waits until the clipboard holds text; returns its data targets then. The program's
-        hidden rich edit copies line breaks as CR LF, as on Windows; editors paste them as LF."""
+        """Waits until the clipboard holds text; returns its data targets then."""
         def holds_text():
-            held = self.clipboard_text()
-            return held is not None and held.replace("\r\n", "\n") == text
+            return self.clipboard_text() == text
         self.poll(holds_text, f"the clipboard to hold {text!r}", timeout=timeout)
         return self.data_targets()
 

@@ -68,6 +68,14 @@ class ClipboardFileTest(DesktopTestCase):
         self.desktop.put_clipboard(b"taken")
         self.desktop.poll(lambda: not self.loaders(), "the loader to end")
 
+    def test_the_tool_says_only_its_own_messages(self):
+        # Without a runtime folder Qt warns about it; the tool's user must not see that.
+        env = {name: value for name, value in self.desktop.env.items()
+               if name != "XDG_RUNTIME_DIR"}
+        self.offer_content()
+        result = self.desktop.run([CLI, "save-clipboard", self.path("quiet.cl9")], env=env)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+
     def test_load_in_the_foreground_serves_until_the_clipboard_is_taken(self):
         saved = self.saved_file("foreground.cl9")
         self.desktop.put_clipboard(b"something else")

@@ -1,5 +1,6 @@
 """Slots 2 and 3 end to end: the result goes into a text editor that the program starts, or
-that an instance already running opens for it."""
+that an instance already running opens for it. Presses during an action start no second one,
+and no slot leaves a window of the program behind but its main window."""
 
 from desktop import EDITORS, ProgramTestCase, encrypt
 
@@ -36,3 +37,34 @@ class EditorSlotTest(ProgramTestCase):
             for running in (False, True):
                 with self.subTest(editor=target, running=running):
                     self.editor_action(3, target, running, text, text)
+
+    def test_presses_while_the_action_runs_start_no_second_one(self):
+        text = "Pressed three times"
+        self.program.set_editor("mousepad")
+        source_window = self.select_text_in("featherpad", text)
+        self.desktop.keys("ctrl+2", "ctrl+2", "ctrl+2")
+        self.desktop.wait_for_clipboard_text(encrypt(text))
+        self.desktop.wait_until_cleared()
+        editors = self.desktop.windows("--class", "mousepad")
+        self.assertEqual(len(editors), 1)
+        self.assertEqual(self.desktop.editor_text(editors.pop()), encrypt(text))
+        self.assertEqual(self.desktop.editor_text(source_window), text)
+
+    def test_after_every_slot_the_program_shows_only_its_main_window(self):
+        self.program.set_editor("mousepad")
+        for slot in (1, 2, 3, 4):
+            with self.subTest(slot=slot):
+                text = f"Windows after slot {slot}"
+                self.select_text_in("featherpad", text)
+                self.desktop.keys(f"ctrl+{slot}")
+                if slot in (2, 3):
+                    self.desktop.poll(lambda: self.desktop.windows("--class", "mousepad"),
+                                      "the editor's window")
+                else:
+                    self.desktop.wait_for_clipboard_text(encrypt(text))
+                self.program.wait_out_clear_timer()
+                # Its own, or nobody's: a window without WM_CLASS tells no owner.
+                own = [window for window, (wm_class, pid) in self.desktop.managed_windows().items()
+                       if pid == self.program.process.pid or wm_class is None]
+                self.assertEqual(own, [self.program.window])
+                self.desktop.stop_processes(EDITORS)

@@ -35,6 +35,16 @@ class ProgramTest(DesktopTestCase):
             self.assertIn(line, settings.splitlines())
         self.assertNotIn(DEMO_KEY, settings)
 
+    def test_the_fixed_size_window_cannot_be_maximized(self):
+        program = self.desktop.start_program()
+        program.wait_for_window()
+        result = self.desktop.run(["xprop", "-id", str(program.window), "_MOTIF_WM_HINTS",
+                                   "_NET_WM_ALLOWED_ACTIONS"], text=True)
+        motif, actions = result.stdout.splitlines()
+        functions = int(motif.split("=")[1].split(",")[1], 16)
+        self.assertFalse(functions & 0x10, "the window asks for a maximize function")
+        self.assertNotIn("MAXIMIZE", actions)
+
     def test_a_wayland_session_is_told_what_works(self):
         program = self.desktop.start_program(env={"WAYLAND_DISPLAY": "wayland-e2e"})
         program.wait_for_window()

@@ -32,6 +32,16 @@ class SlotTest(ProgramTestCase):
         self.in_place(window, encrypt(text))
         self.in_place(window, text)
 
+    def test_a_result_in_the_middle_of_a_line_is_plain_text_with_no_break_added(self):
+        window = self.select_text_in("featherpad", "before SECRET after")
+        for selected, result in (("SECRET", encrypt("SECRET")), (encrypt("SECRET"), "SECRET")):
+            with self.subTest(selected=selected):
+                self.desktop.keys("Home", *["Right"] * 7, *["shift+Right"] * len(selected))
+                self.desktop.keys("ctrl+1")
+                self.assertNotIn("text/rtf", self.desktop.wait_for_clipboard_text(result))
+                self.desktop.wait_until_cleared()
+                self.assertEqual(self.desktop.editor_text(window), f"before {result} after")
+
     def test_clear_timer_empties_the_x11_clipboard_after_delay_and_1500_ms(self):
         text = "Cleared after a while"
         window = self.select_text_in("featherpad", text)
@@ -81,3 +91,10 @@ class SlotTest(ProgramTestCase):
         self.assertIn("bold", self.desktop.clipboard_text())
         self.assertNotIn("\\b", self.desktop.clipboard_text())
         self.assertEqual(self.desktop.editor_text(editor), envelope)
+
+        # In place, the rich result keeps its rich text; the plain editor takes the plain one.
+        self.desktop.keys("ctrl+1")
+        self.desktop.poll(lambda: self.desktop.clipboard("text/rtf") == rtf,
+                          "the decrypted rich text on the clipboard after Ctrl+1")
+        self.desktop.wait_until_cleared()
+        self.assertEqual(self.desktop.editor_text(editor), "Plain and bold text.")

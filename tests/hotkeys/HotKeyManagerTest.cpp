@@ -61,7 +61,7 @@ class HotKeyManagerTest : public ::testing::Test {
     return registrations;
   }
 
-  void Record(THotKeyManager& manager) {
+  void Record(HotKeyManager& manager) {
     manager.OnHotKeyPressed = [this](std::uint32_t hotKey, std::uint16_t index) {
       presses.push_back({hotKey, index});
     };
@@ -77,18 +77,18 @@ class HotKeyManagerTest : public ::testing::Test {
 };
 
 TEST_F(HotKeyManagerTest, AddKeyRegistersUnderTheAtomOfTheValue) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   EXPECT_TRUE(Program().Windows().IsWindow(manager.Window()));
   const std::uint16_t id = manager.AddKey(kCtrl1);
   EXPECT_NE(id, 0);
   EXPECT_EQ(id, AtomOf(16433));
   EXPECT_EQ(desktop.AtomReferences("HotKeyManagerHotKey16433"), 1);
-  EXPECT_THAT(manager.Entries(), ElementsAre(THotKeyEntry{kCtrl1, id}));
+  EXPECT_THAT(manager.Entries(), ElementsAre(HotKeyRegistration{kCtrl1, id}));
   EXPECT_THAT(Registrations(), ElementsAre(Registration{manager.Window(), id, kModControl, '1'}));
 }
 
 TEST_F(HotKeyManagerTest, AddKeyRegistersEveryModifier) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t id = manager.AddKey(0x1E041);
   EXPECT_THAT(Registrations(),
               ElementsAre(Registration{manager.Window(), id,
@@ -98,7 +98,7 @@ TEST_F(HotKeyManagerTest, AddKeyRegistersEveryModifier) {
 TEST_F(HotKeyManagerTest, CombinationTakenByAnotherProgramIsRefused) {
   const WindowHandle other = OtherProgramRegisters(kModControl, '1');
   const int atomsBefore = desktop.AtomCount();
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   EXPECT_EQ(manager.AddKey(kCtrl1), 0);
   EXPECT_THAT(manager.Entries(), IsEmpty());
   EXPECT_EQ(desktop.AtomReferences(AtomName(kCtrl1)), 0);
@@ -107,17 +107,17 @@ TEST_F(HotKeyManagerTest, CombinationTakenByAnotherProgramIsRefused) {
 }
 
 TEST_F(HotKeyManagerTest, ValueAlreadyRegisteredIsRefusedAndKeptOnce) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t id = manager.AddKey(kCtrl1);
   EXPECT_EQ(manager.AddKey(kCtrl1), 0);
-  EXPECT_THAT(manager.Entries(), ElementsAre(THotKeyEntry{kCtrl1, id}));
+  EXPECT_THAT(manager.Entries(), ElementsAre(HotKeyRegistration{kCtrl1, id}));
   EXPECT_EQ(desktop.AtomReferences(AtomName(kCtrl1)), 1);
   EXPECT_EQ(Registrations().size(), 1u);
 }
 
 // Bits 8-12 are not registered: 0x4131 takes the combination of Ctrl+1.
 TEST_F(HotKeyManagerTest, ValueWithBitsOfNoMeaningTakesTheCombination) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t id = manager.AddKey(0x4131);
   EXPECT_NE(id, 0);
   EXPECT_EQ(manager.AddKey(kCtrl1), 0);
@@ -129,7 +129,7 @@ TEST_F(HotKeyManagerTest, ValueWithBitsOfNoMeaningTakesTheCombination) {
 TEST_F(HotKeyManagerTest, AtomReferencesGoBackToWhereTheyWere) {
   Platform& other = desktop.CreateProcess("other").Services();
   const Atom held = other.HotKeys().GlobalAddAtom(AtomName(kCtrl1));
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t id = manager.AddKey(kCtrl1);
   EXPECT_EQ(id, held);
   EXPECT_EQ(desktop.AtomReferences(AtomName(kCtrl1)), 2);
@@ -138,14 +138,14 @@ TEST_F(HotKeyManagerTest, AtomReferencesGoBackToWhereTheyWere) {
 }
 
 TEST_F(HotKeyManagerTest, ReplaceKeyMovesTheRegistration) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t first = manager.AddKey(kCtrl1);
   const std::uint16_t second = manager.AddKey(kCtrl2);
   const std::uint16_t replaced = manager.ReplaceKey(first, kCtrl3);
   EXPECT_NE(replaced, 0);
   EXPECT_EQ(replaced, AtomOf(kCtrl3));
-  EXPECT_THAT(manager.Entries(),
-              ElementsAre(THotKeyEntry{kCtrl2, second}, THotKeyEntry{kCtrl3, replaced}));
+  EXPECT_THAT(manager.Entries(), ElementsAre(HotKeyRegistration{kCtrl2, second},
+                                             HotKeyRegistration{kCtrl3, replaced}));
   EXPECT_EQ(desktop.AtomReferences(AtomName(kCtrl1)), 0);
   EXPECT_THAT(Registrations(),
               ElementsAre(Registration{manager.Window(), second, kModControl, '2'},
@@ -153,13 +153,13 @@ TEST_F(HotKeyManagerTest, ReplaceKeyMovesTheRegistration) {
 }
 
 TEST_F(HotKeyManagerTest, ReplaceKeyOfAnUnknownIdChangesNothing) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t id = manager.AddKey(kCtrl1);
   const int atoms = desktop.AtomCount();
   for (std::uint16_t unknown : {std::uint16_t{0}, static_cast<std::uint16_t>(id + 1)}) {
     SCOPED_TRACE(unknown);
     EXPECT_EQ(manager.ReplaceKey(unknown, kCtrl2), 0);
-    EXPECT_THAT(manager.Entries(), ElementsAre(THotKeyEntry{kCtrl1, id}));
+    EXPECT_THAT(manager.Entries(), ElementsAre(HotKeyRegistration{kCtrl1, id}));
     EXPECT_EQ(Registrations().size(), 1u);
     EXPECT_EQ(desktop.AtomCount(), atoms);
   }
@@ -168,7 +168,7 @@ TEST_F(HotKeyManagerTest, ReplaceKeyOfAnUnknownIdChangesNothing) {
 // The old registration is gone even when the new value is refused.
 TEST_F(HotKeyManagerTest, ReplaceKeyWithARefusedValueLosesTheOldOne) {
   const WindowHandle other = OtherProgramRegisters(kModControl, '2');
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t id = manager.AddKey(kCtrl1);
   EXPECT_EQ(manager.ReplaceKey(id, kCtrl2), 0);
   EXPECT_THAT(manager.Entries(), IsEmpty());
@@ -178,11 +178,11 @@ TEST_F(HotKeyManagerTest, ReplaceKeyWithARefusedValueLosesTheOldOne) {
 }
 
 TEST_F(HotKeyManagerTest, RemoveKeyReleasesRegistrationAndAtom) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   const std::uint16_t first = manager.AddKey(kCtrl1);
   const std::uint16_t second = manager.AddKey(kCtrl2);
   EXPECT_TRUE(manager.RemoveKey(first));
-  EXPECT_THAT(manager.Entries(), ElementsAre(THotKeyEntry{kCtrl2, second}));
+  EXPECT_THAT(manager.Entries(), ElementsAre(HotKeyRegistration{kCtrl2, second}));
   EXPECT_EQ(desktop.AtomReferences(AtomName(kCtrl1)), 0);
   EXPECT_THAT(Registrations(),
               ElementsAre(Registration{manager.Window(), second, kModControl, '2'}));
@@ -193,7 +193,7 @@ TEST_F(HotKeyManagerTest, RemoveKeyReleasesRegistrationAndAtom) {
 
 TEST_F(HotKeyManagerTest, RemoveAllKeysLeavesNothingBehind) {
   const int atoms = desktop.AtomCount();
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   manager.RemoveAllKeys();
   for (std::uint32_t value : {kCtrl1, kCtrl2, kCtrl3, 0x10041u}) manager.AddKey(value);
   EXPECT_EQ(manager.Entries().size(), 4u);
@@ -209,7 +209,7 @@ TEST_F(HotKeyManagerTest, DestructionReleasesEverythingAndTheWindow) {
   const int atoms = desktop.AtomCount();
   WindowHandle window = kNoWindow;
   {
-    THotKeyManager manager(Program());
+    HotKeyManager manager(Program());
     window = manager.Window();
     manager.AddKey(kCtrl1);
     manager.AddKey(kCtrl2);
@@ -220,7 +220,7 @@ TEST_F(HotKeyManagerTest, DestructionReleasesEverythingAndTheWindow) {
 }
 
 TEST_F(HotKeyManagerTest, UserPressRaisesOnHotKeyPressed) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   Record(manager);
   const std::uint16_t one = manager.AddKey(kCtrl1);
   const std::uint16_t win = manager.AddKey(0x10041);
@@ -234,7 +234,7 @@ TEST_F(HotKeyManagerTest, UserPressRaisesOnHotKeyPressed) {
 }
 
 TEST_F(HotKeyManagerTest, PressOfAnotherCombinationRaisesNothing) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   Record(manager);
   manager.AddKey(kCtrl1);
   desktop.UserPressKeys({kVkControl, '2'});
@@ -246,7 +246,7 @@ TEST_F(HotKeyManagerTest, PressOfAnotherCombinationRaisesNothing) {
 
 TEST_F(HotKeyManagerTest, PressOfAnotherProgramsHotKeyRaisesNothing) {
   OtherProgramRegisters(kModControl, '2');
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   Record(manager);
   manager.AddKey(kCtrl1);
   desktop.UserPressKeys({kVkControl, '2'});
@@ -257,7 +257,7 @@ TEST_F(HotKeyManagerTest, PressOfAnotherProgramsHotKeyRaisesNothing) {
 // The rebuilt value must match an entry in all 32 bits: bits 8-12 of 0x4131 are not carried
 // by the registration, so its press matches nothing.
 TEST_F(HotKeyManagerTest, PressMatchingNoEntryExactlyRaisesNothing) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   Record(manager);
   ASSERT_NE(manager.AddKey(0x4131), 0);
   desktop.UserPressKeys({kVkControl, '1'});
@@ -266,7 +266,7 @@ TEST_F(HotKeyManagerTest, PressMatchingNoEntryExactlyRaisesNothing) {
 }
 
 TEST_F(HotKeyManagerTest, HotKeyMessageOfAnUnregisteredValueRaisesNothing) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   Record(manager);
   const std::uint16_t id = manager.AddKey(kCtrl1);
   WindowService& windows = Program().Windows();
@@ -279,7 +279,7 @@ TEST_F(HotKeyManagerTest, HotKeyMessageOfAnUnregisteredValueRaisesNothing) {
 }
 
 TEST_F(HotKeyManagerTest, PressWithoutHandlerIsHandledQuietly) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   manager.AddKey(kCtrl1);
   desktop.UserPressKeys({kVkControl, '1'});
   desktop.RunPending();
@@ -288,7 +288,7 @@ TEST_F(HotKeyManagerTest, PressWithoutHandlerIsHandledQuietly) {
 
 // Every message ends in the system's default handling, whose answer the sender gets.
 TEST_F(HotKeyManagerTest, MessagesGoToTheDefaultHandling) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   Record(manager);
   manager.AddKey(kCtrl1);
   WindowService& windows = Program().Windows();
@@ -303,7 +303,7 @@ TEST_F(HotKeyManagerTest, MessagesGoToTheDefaultHandling) {
 
 // A handler may change the registrations while it runs.
 TEST_F(HotKeyManagerTest, HandlerMayRemoveTheKeyThatFired) {
-  THotKeyManager manager(Program());
+  HotKeyManager manager(Program());
   manager.OnHotKeyPressed = [&](std::uint32_t hotKey, std::uint16_t index) {
     presses.push_back({hotKey, index});
     manager.RemoveKey(index);

@@ -5,25 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "app/TForm1View.h"
+#include "app/MainWindowView.h"
 
 namespace textmantle {
 
 // Records which handlers the window called; with a failure set, each handler throws it.
-class FakeEvents : public TForm1Events {
+class FakeEvents : public MainWindowEvents {
  public:
   std::vector<std::string> calls;
   std::string failure;
 
-  void FormShow() override { Record("FormShow"); }
-  void FormClose() override { Record("FormClose"); }
-  void HotKey1Change() override { Record("HotKey1Change"); }
-  void HotKey2Change() override { Record("HotKey2Change"); }
-  void HotKey3Change() override { Record("HotKey3Change"); }
-  void HotKey4Change() override { Record("HotKey4Change"); }
-  void Button1Click() override { Record("Button1Click"); }
-  void Button2Click() override { Record("Button2Click"); }
-  void Button3Click() override { Record("Button3Click"); }
+  void Shown() override { Record("Shown"); }
+  void Closing() override { Record("Closing"); }
+  void HotKeyChanged(Slot slot) override {
+    Record("HotKeyChanged(" + std::to_string(SlotNumber(slot)) + ")");
+  }
+  void SaveClicked() override { Record("SaveClicked"); }
+  void LoadClicked() override { Record("LoadClicked"); }
+  void ClearClicked() override { Record("ClearClicked"); }
   std::u16string HotKeyDisplayText(std::uint32_t value) override { return DisplayText(value); }
 
   static std::u16string DisplayText(std::uint32_t value) {
@@ -32,7 +31,7 @@ class FakeEvents : public TForm1Events {
   }
 
  private:
-  void Record(const char* call) {
+  void Record(const std::string& call) {
     calls.emplace_back(call);
     if (!failure.empty()) throw std::runtime_error(failure);
   }

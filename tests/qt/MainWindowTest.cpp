@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, EveryControlHasItsPlaceTextAndHint) {
       {"DelClip",
        "QCheckBox",
        {18, 222, 344, 17},
-       "Delete cilpboard content after action (recommended)",
+       "Delete clipboard content after action (recommended)",
        "Clears only for first three hotkey options"},
       {"Button3", "QPushButton", {419, 218, 45, 25}, "Clear", "Clear clipboard content"},
       {"StatusBar1", "QStatusBar", {0, 253, 477, 19}, nullptr, nullptr},
@@ -199,18 +199,20 @@ TEST_F(MainWindowTest, FieldsReadBackWhatIsSet) {
 
 TEST_F(MainWindowTest, HotKeyFieldsShowTheLogicsNamesAndForwardEachChange) {
   const char* names[] = {"HotKey1", "HotKey2", "HotKey3", "HotKey4"};
-  const char* changes[] = {"HotKey1Change", "HotKey2Change", "HotKey3Change", "HotKey4Change"};
-  for (int slot = 1; slot <= 4; ++slot) {
-    SCOPED_TRACE(slot);
-    auto* field = Find<QLineEdit>(names[slot - 1]);
-    window.SetHotKey(slot, 0x4030 + slot);
-    EXPECT_EQ(window.HotKey(slot), 0x4030u + slot);
-    EXPECT_EQ(field->text(), QString::fromStdU16String(FakeEvents::DisplayText(0x4030 + slot)));
+  const char* changes[] = {"HotKeyChanged(1)", "HotKeyChanged(2)", "HotKeyChanged(3)",
+                           "HotKeyChanged(4)"};
+  for (const Slot slot : kSlots) {
+    const int number = SlotNumber(slot);
+    SCOPED_TRACE(number);
+    auto* field = Find<QLineEdit>(names[number - 1]);
+    window.SetHotKey(slot, 0x4030 + number);
+    EXPECT_EQ(window.HotKey(slot), 0x4030u + number);
+    EXPECT_EQ(field->text(), QString::fromStdU16String(FakeEvents::DisplayText(0x4030 + number)));
     EXPECT_THAT(events.calls, IsEmpty()) << "setting a field is no change by the user";
 
     QTest::keyClick(field, Qt::Key_F5, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(window.HotKey(slot), 0xA074u);
-    EXPECT_THAT(events.calls, ElementsAre(changes[slot - 1]));
+    EXPECT_THAT(events.calls, ElementsAre(changes[number - 1]));
     events.calls.clear();
   }
 }
@@ -236,7 +238,7 @@ TEST_F(MainWindowTest, ButtonsForwardTheirClicks) {
   for (const char* name : {"Button1", "Button2", "Button3"}) {
     QTest::mouseClick(Find(name), Qt::LeftButton);
   }
-  EXPECT_THAT(events.calls, ElementsAre("Button1Click", "Button2Click", "Button3Click"));
+  EXPECT_THAT(events.calls, ElementsAre("SaveClicked", "LoadClicked", "ClearClicked"));
 }
 
 TEST_F(MainWindowTest, ShowsOnceAndForwardsTheClose) {
@@ -245,7 +247,7 @@ TEST_F(MainWindowTest, ShowsOnceAndForwardsTheClose) {
   window.show();
   EXPECT_TRUE(window.close());
   EXPECT_FALSE(window.isVisible());
-  EXPECT_THAT(events.calls, ElementsAre("FormShow", "FormClose"));
+  EXPECT_THAT(events.calls, ElementsAre("Shown", "Closing"));
 }
 
 TEST_F(MainWindowTest, MoveWindowPlacesTheOuterFrame) {
@@ -293,7 +295,7 @@ TEST_F(MainWindowTest, AnErrorInAHandlerEndsInTheErrorBox) {
   BoxSeen error;
   RecordAndClose(error);
   QTest::mouseClick(Find("Button1"), Qt::LeftButton);
-  EXPECT_THAT(events.calls, ElementsAre("Button1Click"));
+  EXPECT_THAT(events.calls, ElementsAre("SaveClicked"));
   EXPECT_EQ(error.title, "Textmantle");
   EXPECT_EQ(error.text, "Cannot open clipboard");
   EXPECT_EQ(error.icon, QMessageBox::Critical);

@@ -35,14 +35,14 @@ class WindowOnSimTest : public ::testing::Test {
   }
 
   sim::SimDesktop desktop_;
-  TForm1Paths paths_;
+  ProgramFiles paths_;
 };
 
 TEST_F(WindowOnSimTest, AFieldChangeMovesItsRegistration) {
   MainWindow window;
   auto program = TextmantleProgram::Start(desktop_.Program().Services(), window, paths_);
   ASSERT_TRUE(program);
-  window.Attach(program->Form());
+  window.Attach(program->WindowLogic());
   EXPECT_TRUE(Registered(kModControl, '1'));
 
   auto* field = window.findChild<HotKeyEdit*>(QStringLiteral("HotKey1"));
@@ -52,7 +52,7 @@ TEST_F(WindowOnSimTest, AFieldChangeMovesItsRegistration) {
 
   EXPECT_TRUE(Registered(kModControl, '7'));
   EXPECT_FALSE(Registered(kModControl, '1'));
-  EXPECT_EQ(window.HotKey(1), 0x4037u);
+  EXPECT_EQ(window.HotKey(Slot::InPlace), 0x4037u);
 }
 
 TEST_F(WindowOnSimTest, ASecondInstanceMakesNoWindow) {

@@ -101,8 +101,8 @@ TEST(LineBreaks, EveryBreakBecomesTheChosenOneInAnyPieces) {
   };
   std::mt19937 random(12);
   for (const Case& c : cases) {
-    EXPECT_EQ(ConvertLineBreaks(c.in, "\r\n"), c.crlf);
-    EXPECT_EQ(ConvertLineBreaks(c.in, "\n"), c.lf);
+    EXPECT_EQ(WithCrLfLineBreaks<char>(c.in), c.crlf);
+    EXPECT_EQ(WithLfLineBreaks<char>(c.in), c.lf);
     for (int trial = 0; trial < 20; ++trial) {
       LineBreakConverter converter("\r\n"), counter("\r\n");
       std::string out, ignored;

@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, EveryControlHasItsKindPlaceTextAndHint) {
       {"DelClip",
        L"Button",
        {18, 222, 362, 239},
-       L"Delete cilpboard content after action (recommended)",
+       L"Delete clipboard content after action (recommended)",
        L"Clears only for first three hotkey options"},
       {"Button3", L"Button", {419, 218, 464, 243}, L"Clear", L"Clear clipboard content"},
       {"StatusBar1", L"msctls_statusbar32", {0, 253, 477, 272}, nullptr, nullptr},
@@ -241,15 +241,15 @@ TEST_F(MainWindowTest, HotKeyValuesMapToTheControlsFlagsAndBack) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
-    window.SetHotKey(2, row.value);
+    window.SetHotKey(Slot::IntoEditor, row.value);
     EXPECT_EQ(LOWORD(SendMessageW(window.Control("HotKey2"), HKM_GETHOTKEY, 0, 0)), row.control);
-    EXPECT_EQ(window.HotKey(2), row.value);
+    EXPECT_EQ(window.HotKey(Slot::IntoEditor), row.value);
   }
   EXPECT_TRUE(events.calls.empty()) << "setting a field is no change by the user";
 
   // A key the control holds without a modifier reads with Ctrl.
   SendMessageW(window.Control("HotKey2"), HKM_SETHOTKEY, 'Q', 0);
-  EXPECT_EQ(window.HotKey(2), 0x4051u);
+  EXPECT_EQ(window.HotKey(Slot::IntoEditor), 0x4051u);
 }
 
 TEST_F(MainWindowTest, AKeyPressedInAHotKeyFieldIsTakenWithCtrlAndReported) {
@@ -258,9 +258,9 @@ TEST_F(MainWindowTest, AKeyPressedInAHotKeyFieldIsTakenWithCtrlAndReported) {
   SetFocus(field);
   SendMessageW(field, WM_KEYDOWN, '7', 0x00080001);
   SendMessageW(field, WM_KEYUP, '7', 0xC0080001);
-  EXPECT_EQ(window.HotKey(3), 0x4037u);
-  EXPECT_THAT(events.calls, testing::Contains("HotKey3Change"));
-  EXPECT_THAT(events.calls, testing::Each("HotKey3Change"));
+  EXPECT_EQ(window.HotKey(Slot::CopyIntoEditor), 0x4037u);
+  EXPECT_THAT(events.calls, testing::Contains("HotKeyChanged(3)"));
+  EXPECT_THAT(events.calls, testing::Each("HotKeyChanged(3)"));
 }
 
 TEST_F(MainWindowTest, LineValueIsAlwaysWithinItsRange) {
@@ -302,14 +302,13 @@ TEST_F(MainWindowTest, TextFieldsAndCheckBoxPassTheirValues) {
 TEST_F(MainWindowTest, ButtonsShowAndCloseReachTheLogic) {
   window.Show(SW_SHOWNORMAL);
   Pump();
-  EXPECT_THAT(events.calls, ElementsAre("FormShow"));
+  EXPECT_THAT(events.calls, ElementsAre("Shown"));
   events.calls.clear();
   for (const char* button : {"Button1", "Button2", "Button3"}) {
     SendMessageW(window.Control(button), BM_CLICK, 0, 0);
   }
   SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
-  EXPECT_THAT(events.calls,
-              ElementsAre("Button1Click", "Button2Click", "Button3Click", "FormClose"));
+  EXPECT_THAT(events.calls, ElementsAre("SaveClicked", "LoadClicked", "ClearClicked", "Closing"));
   EXPECT_EQ(window.Handle(), nullptr);
 }
 

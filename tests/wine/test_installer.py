@@ -1,9 +1,15 @@
 """The MSI under Wine's msiexec: it installs both programs, the help document beside the
-program, a Start-menu entry and an entry in Add/Remove Programs, and removes them again."""
+program, a Start-menu entry and an entry in Add/Remove Programs, and removes them again, with
+the settings file that the program wrote beside itself; a rebuild of the same version replaces
+the installation."""
 
 import filecmp
 import glob
 import os
+import re
+import shutil
+import subprocess
+import uuid
 
 from wine import WINDOWS_CLI, WINDOWS_PROGRAM, WineTestCase, windows_path
 
@@ -23,8 +29,8 @@ class InstallerTest(WineTestCase):
                          "Textmantle.lnk")
             for folder in ("ProgramData", os.path.join("users", "*", "AppData", "Roaming"))]
 
-    def msiexec(self, action):
-        result = self.run_windows("msiexec", action, windows_path(MSI), "/qn")
+    def msiexec(self, action, msi=MSI):
+        result = self.run_windows("msiexec", action, windows_path(msi), "/qn")
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
 
     def installed(self, name):
@@ -32,6 +38,18 @@ class InstallerTest(WineTestCase):
 
     def shortcuts(self):
         return [found for pattern in self.start_menu_entries for found in glob.glob(pattern)]
+
+    def rebuilt_msi(self):
+        """The same version built again: a package with product and package codes of its own,
+        as every build of the MSI has."""
+        rebuilt = self.path("rebuilt.msi")
+        shutil.copyfile(MSI, rebuilt)
+        product_code = "{%s}" % str(uuid.uuid4()).upper()
+        subprocess.run(["msibuild", rebuilt, "-q", "UPDATE `Property` SET `Value` = '%s' "
+                        "WHERE `Property` = 'ProductCode'" % product_code], check=True)
+        subprocess.run(["msibuild", rebuilt, "-s", "Textmantle", "Textmantle", "x64;1033",
+                        "{%s}" % str(uuid.uuid4()).upper()], check=True)
+        return rebuilt
 
     def removal_entries(self):
         """Add/Remove Programs' entries, as reg prints them."""
@@ -62,7 +80,21 @@ class InstallerTest(WineTestCase):
         self.assertRegex(entries, rf"DisplayVersion\s+REG_SZ\s+{number}\n")
         self.assertRegex(entries, r"UninstallString\s+REG_EXPAND_SZ\s+MsiExec.exe /X\{")
 
+        # Run with the rights to, the program keeps its settings beside itself.
+        with open(self.installed("textmantle.ini"), "w") as settings:
+            settings.write("[Mantle]\nHKey1=Ctrl+1\n")
         self.msiexec("/x")
         self.assertFalse(os.path.exists(self.folder_installed))
         self.assertEqual(self.shortcuts(), [])
         self.assertNotRegex(self.removal_entries(), r"DisplayName\s+REG_SZ\s+Textmantle\n")
+
+    def test_a_rebuild_of_the_same_version_replaces_the_installation(self):
+        self.msiexec("/i")
+        rebuilt = self.rebuilt_msi()
+        self.msiexec("/i", rebuilt)
+        self.addCleanup(self.run_windows, "msiexec", "/x", windows_path(rebuilt), "/qn")
+        entries = self.removal_entries()
+        self.assertEqual(len(re.findall(r"DisplayName\s+REG_SZ\s+Textmantle\n", entries)), 1,
+                         entries)
+        self.assertEqual(len(self.shortcuts()), 1)
+        self.assertTrue(os.path.exists(self.installed("textmantle.exe")))

@@ -139,6 +139,41 @@ TEST_F(X11ClipboardTest, TextThatTheProgramPutsReachesOtherClientsAsUtf8) {
   }
 }
 
+TEST_F(X11ClipboardTest, LineBreaksAreCrLfInsideAndLfInEveryTextTargetOutside) {
+  const struct {
+    const char* name;
+    ClipboardFormat format;
+    std::vector<std::uint8_t> block;
+  } puts[] = {
+      {"unicode", kFormatUnicodeText, Utf16TextBlock(u"one\r\ntwo\rthree\n")},
+      {"8-bit", kFormatText, EightBitTextBlock("one\r\ntwo\rthree\n")},
+  };
+  for (const auto& put : puts) {
+    SCOPED_TRACE(put.name);
+    ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+    ASSERT_TRUE(clipboard_.EmptyClipboard());
+    ASSERT_TRUE(clipboard_.SetClipboardData(put.format, put.block));
+    ASSERT_TRUE(clipboard_.CloseClipboard());
+    for (const char* target :
+         {"UTF8_STRING", "STRING", "TEXT", "text/plain", "text/plain;charset=utf-8"}) {
+      EXPECT_EQ(XclipGet(target), "one\ntwo\nthree\n") << target;
+    }
+  }
+
+  // GTK editors offer the same text with CR LF in one target and LF in another.
+  for (const std::string_view offered : {"a\nb\n\nc", "a\r\nb\r\n\r\nc", "a\rb\r\rc"}) {
+    for (const std::string_view target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
+      SCOPED_TRACE(std::string(target) + " " + std::to_string(offered.size()));
+      XclipPut(offered, target);
+      ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+      EXPECT_EQ(clipboard_.GetClipboardData(kFormatUnicodeText),
+                Utf16TextBlock(u"a\r\nb\r\n\r\nc"));
+      EXPECT_EQ(clipboard_.GetClipboardData(kFormatText), EightBitTextBlock("a\r\nb\r\n\r\nc"));
+      EXPECT_TRUE(clipboard_.CloseClipboard());
+    }
+  }
+}
+
 TEST_F(X11ClipboardTest, BothTextFormatsInOneAccessPeriodKeepTheUnicodeText) {
   // As a clipboard file saved on Windows lists them: the 8-bit form lost what its code page lacks.
   const std::string utf8 =

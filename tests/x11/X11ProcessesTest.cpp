@@ -94,6 +94,55 @@ TEST_F(X11ProcessesTest, ProgramsStartDirectlyAndTellTheirProcess) {
   }
 }
 
+// This process's standard input replaced by a pipe that never ends, for one test.
+class EndlessInput {
+ public:
+  EndlessInput() {
+    if (pipe(ends_) == 0) saved_ = dup(STDIN_FILENO);
+    if (saved_ >= 0) dup2(ends_[0], STDIN_FILENO);
+  }
+  ~EndlessInput() {
+    if (saved_ >= 0) dup2(saved_, STDIN_FILENO);
+    for (const int descriptor : {saved_, ends_[0], ends_[1]}) {
+      if (descriptor >= 0) close(descriptor);
+    }
+  }
+  EndlessInput(const EndlessInput&) = delete;
+  EndlessInput& operator=(const EndlessInput&) = delete;
+  bool Installed() const { return saved_ >= 0; }
+
+ private:
+  int ends_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+TEST_F(X11ProcessesTest, KdeEditorsStartWithAnEmptyDocumentReadFromNoInput) {
+  const std::string path = PathWithFolderFirst();
+  const test::ScopedEnvironment searchPath("PATH", &path);
+  // A started program that read the program's own input would wait for it for ever.
+  const EndlessInput input;
+  ASSERT_TRUE(input.Installed());
+  const struct {
+    const char* editor;
+    const char* arguments;
+  } cases[] = {{"kate", "--stdin\n"}, {"kwrite", "--stdin\n"}, {"mousepad", "\n"}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.editor);
+    const fs::path record = folder_ / (std::string(row.editor) + ".record");
+    // Records its arguments, then whether its input ended, as a reader of no input finds.
+    WriteFile(folder_ / row.editor,
+              "#!/bin/sh\necho \"$*\" > '" + record.string() +
+                  "'\ncat > /dev/null && echo ended >> '" + record.string() + "'\nsleep 30\n",
+              kExecutable);
+    const StartResult result = processes_.StartProgramOrDocument(row.editor);
+    ASSERT_TRUE(result.Succeeded());
+    EXPECT_TRUE(test::PumpUntil([&] { return ReadFile(record).ends_with("ended\n"); }))
+        << "still reading its input";
+    EXPECT_EQ(ReadFile(record), std::string(row.arguments) + "ended\n");
+    EndProgram(static_cast<pid_t>(result.process));
+  }
+}
+
 TEST_F(X11ProcessesTest, WhatCannotBeFoundAnswersFileNotFound) {
   for (const std::string target : {"textmantle-no-such-program", "\"textmantle-no-such-program\"",
                                    "/nonexistent/folder/program", "\"\"", ""}) {

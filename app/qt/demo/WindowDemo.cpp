@@ -27,19 +27,16 @@ std::u16string SampleHotKeyText(std::uint32_t value) {
   return text;
 }
 
-class DemoEvents : public TForm1Events {
+class DemoEvents : public MainWindowEvents {
  public:
   explicit DemoEvents(MainWindow& window) : window_(window) {}
 
-  void FormShow() override { window_.MoveWindow(kMargin, kMargin); }
-  void FormClose() override {}
-  void HotKey1Change() override {}
-  void HotKey2Change() override {}
-  void HotKey3Change() override {}
-  void HotKey4Change() override {}
-  void Button1Click() override {}
-  void Button2Click() override {}
-  void Button3Click() override {}
+  void Shown() override { window_.MoveWindow(kMargin, kMargin); }
+  void Closing() override {}
+  void HotKeyChanged(Slot /*slot*/) override {}
+  void SaveClicked() override {}
+  void LoadClicked() override {}
+  void ClearClicked() override {}
   std::u16string HotKeyDisplayText(std::uint32_t value) override { return SampleHotKeyText(value); }
 
  private:
@@ -57,7 +54,7 @@ int main(int argc, char** argv) {
   window.Attach(events);
   TrayIcon tray(window);
 
-  for (int slot = 1; slot <= 4; ++slot) window.SetHotKey(slot, 0x4030 + slot);
+  for (const Slot slot : kSlots) window.SetHotKey(slot, 0x4030 + SlotNumber(slot));
   window.SetEditName(u"gedit");
   window.SetClipFileName(u"\"/home/user/My Clips/clipboard.cl9\"");
   window.SetLineValue(60);

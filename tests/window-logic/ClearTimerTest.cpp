@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 
 namespace textmantle::testing {
 namespace {
@@ -34,7 +34,7 @@ TEST_P(ClearDelayTest, ClearsDelayPlus1500AfterTheActionAndNotBefore) {
   EXPECT_THAT(desktop.ClipboardFormats(), Not(IsEmpty()));
   desktop.Advance(1);
   EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
-  EXPECT_FALSE(form->ClearPending());
+  EXPECT_FALSE(logic->ClearPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, ClearDelayTest, ::testing::Values(500, 0, -1000),
@@ -84,7 +84,7 @@ TEST_F(ActionTest, WithoutDelClipTheClipboardIsNeverCleared) {
   const std::u16string envelope = ClipboardText();
   desktop.Advance(60000);
   EXPECT_EQ(ClipboardText(), envelope);
-  EXPECT_FALSE(form->ClearPending());
+  EXPECT_FALSE(logic->ClearPending());
 }
 
 TEST_F(ActionTest, AClearThatFindsTheClipboardHeldIsReportedOnce) {
@@ -95,7 +95,7 @@ TEST_F(ActionTest, AClearThatFindsTheClipboardHeldIsReportedOnce) {
   desktop.Advance(60000);
   OtherReleasesClipboard();
   EXPECT_THAT(view.errors, ElementsAre(u"Cannot open clipboard"));
-  EXPECT_FALSE(form->ClearPending());
+  EXPECT_FALSE(logic->ClearPending());
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/mainl.h"
+#include "app/MainWindowLogic.h"
 #include "hotkeys/HotKeyText.h"
 #include "platform/sim/SimDesktop.h"
-#include "tests/form/FakeView.h"
 #include "tests/support/Hex.h"
+#include "tests/window-logic/FakeView.h"
 
 namespace textmantle::sim {
 // Readable failures when recorded keystrokes differ.
@@ -86,7 +86,7 @@ class FormTest : public ::testing::Test {
   FakeView view;
   std::vector<std::unique_ptr<sim::SimEditor>> launched;
   std::optional<HotKeyModule> hotKeys;
-  std::optional<TForm1> form;
+  std::optional<MainWindowLogic> logic;
 };
 
 // The window started on a settings file without values, a key string typed in.

@@ -1,4 +1,4 @@
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ std::filesystem::path NewFolder() {
   static int made = 0;
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
-      ("textmantle-form-test-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+      ("textmantle-window-logic-test-" + std::to_string(getpid()) + "-" + std::to_string(++made));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
@@ -77,11 +77,11 @@ std::string FormTest::SettingsText() const {
 
 void FormTest::Start() {
   hotKeys.emplace(program);
-  form.emplace(program, *hotKeys, view, TForm1Paths{settingsPath, helpPath});
+  logic.emplace(program, *hotKeys, view, ProgramFiles{settingsPath, helpPath});
 }
 
 void FormTest::Stop() {
-  form.reset();
+  logic.reset();
   hotKeys.reset();
 }
 

@@ -1,10 +1,11 @@
-#include "clipboard/ClipNote.h"
+#include "clipboard/ClipboardWatch.h"
 
 #include <utility>
 
 namespace textmantle {
 
-TClipNote::TClipNote(Platform& platform, WindowHandle owner) : platform_(platform), owner_(owner) {
+ClipboardWatch::ClipboardWatch(Platform& platform, WindowHandle owner)
+    : platform_(platform), owner_(owner) {
   if (owner_ == kNoWindow) return;
   savedWndProc_ = platform_.Windows().SetWindowProcedure(
       owner_,
@@ -14,14 +15,14 @@ TClipNote::TClipNote(Platform& platform, WindowHandle owner) : platform_(platfor
   nextViewer_ = platform_.Clipboard().SetClipboardViewer(owner_);
 }
 
-TClipNote::~TClipNote() {
+ClipboardWatch::~ClipboardWatch() {
   Unhook();
   if (inChain_ && platform_.Windows().IsWindow(owner_)) {
     platform_.Clipboard().ChangeClipboardChain(owner_, nextViewer_);
   }
 }
 
-std::intptr_t TClipNote::WndProcHook(WindowHandle window, const Message& message) {
+std::intptr_t ClipboardWatch::WndProcHook(WindowHandle window, const Message& message) {
   WindowService& windows = platform_.Windows();
   switch (message.id) {
     case MessageId::kDrawClipboard:
@@ -50,7 +51,7 @@ std::intptr_t TClipNote::WndProcHook(WindowHandle window, const Message& message
   return result;
 }
 
-void TClipNote::Unhook() {
+void ClipboardWatch::Unhook() {
   if (!hooked_) return;
   WindowService& windows = platform_.Windows();
   if (windows.IsWindow(owner_)) windows.SetWindowProcedure(owner_, std::move(savedWndProc_));

@@ -1,4 +1,4 @@
-#include "clipboard/myclipboard.h"
+#include "clipboard/ProgramClipboard.h"
 
 #include <utility>
 
@@ -9,29 +9,29 @@
 
 namespace textmantle {
 
-tMyClipboard::tMyClipboard(Platform& platform, SharedClipboard& shared, WindowHandle owner)
-    : TClipboard(platform, owner),
+ProgramClipboard::ProgramClipboard(Platform& platform, SharedClipboard& shared, WindowHandle owner)
+    : ClipboardAccess(platform, owner),
       shared_(shared),
       richTextFormatId_(platform.Clipboard().RegisterClipboardFormat("Rich Text Format")),
       htmlFormatId_(platform.Clipboard().RegisterClipboardFormat("HTML Format")),
-      spottyDogFormatId_(platform.Clipboard().RegisterClipboardFormat("Zevivo Roz")),
+      zevivoRozFormatId_(platform.Clipboard().RegisterClipboardFormat("Zevivo Roz")),
       myFormatId_(platform.Clipboard().RegisterClipboardFormat("My Format")) {}
 
-std::u16string tMyClipboard::ReadUnicodeText() {
+std::u16string ProgramClipboard::ReadUnicodeText() {
   std::u16string text;
   if (const auto block = GetFormatHandle(kFormatUnicodeText)) text = Utf16BlockText(*block);
   if (text.empty()) text = FromEightBit(ReadAnsiText(), Services().LegacyCodePage());
   return text;
 }
 
-std::string tMyClipboard::ReadRichText() {
+std::string ProgramClipboard::ReadRichText() {
   SharedClipboard::AccessPeriod access(shared_);
   if (!shared_.HasClipboardFormat(richTextFormatId_)) return {};
   const auto block = shared_.GetFormatHandle(richTextFormatId_);
   return block ? EightBitBlockText(*block) : std::string();
 }
 
-std::vector<std::uint8_t> tMyClipboard::SaveAllFormats() {
+std::vector<std::uint8_t> ProgramClipboard::SaveAllFormats() {
   std::vector<ClipboardFileEntry> entries;
   {
     // One period, so the content cannot change between the formats.
@@ -46,25 +46,25 @@ std::vector<std::uint8_t> tMyClipboard::SaveAllFormats() {
   return WriteClipboardFile(entries, Services().LegacyCodePage());
 }
 
-void tMyClipboard::LoadAllFormats(std::span<const std::uint8_t> file) {
+void ProgramClipboard::LoadAllFormats(std::span<const std::uint8_t> file) {
   std::vector<ClipboardFileEntry> entries = ReadClipboardFile(file, Services().LegacyCodePage());
   SharedClipboard::AccessPeriod access(shared_);
   shared_.ClearClipboard();
   for (ClipboardFileEntry& entry : entries) PutEntryOnClipboard(std::move(entry));
 }
 
-void tMyClipboard::SaveClipboardFile(const std::filesystem::path& path) {
+void ProgramClipboard::SaveClipboardFile(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> file = SaveAllFormats();
   WriteFileAtomically(path, {reinterpret_cast<const char*>(file.data()), file.size()});
 }
 
-void tMyClipboard::LoadClipboardFile(const std::filesystem::path& path) {
+void ProgramClipboard::LoadClipboardFile(const std::filesystem::path& path) {
   LoadAllFormats(ReadFileBytes(path, kMaxClipboardFileSize));
 }
 
 // Formats whose data is no memory block (bitmaps, palettes, metafiles), and empty blocks,
 // are left out.
-std::optional<ClipboardFileEntry> tMyClipboard::CopyFormatEntry(ClipboardFormat format) {
+std::optional<ClipboardFileEntry> ProgramClipboard::CopyFormatEntry(ClipboardFormat format) {
   if (format == 0) return std::nullopt;
   std::optional<std::vector<std::uint8_t>> block = shared_.GetFormatHandle(format);
   if (!block || block->empty()) return std::nullopt;
@@ -72,7 +72,7 @@ std::optional<ClipboardFileEntry> tMyClipboard::CopyFormatEntry(ClipboardFormat 
                             std::move(*block)};
 }
 
-void tMyClipboard::PutEntryOnClipboard(ClipboardFileEntry entry) {
+void ProgramClipboard::PutEntryOnClipboard(ClipboardFileEntry entry) {
   ClipboardFormat format = 0;
   if (!entry.name.empty()) {
     format = Services().Clipboard().RegisterClipboardFormat(entry.name);

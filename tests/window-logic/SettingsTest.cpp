@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 #include "text/Utf.h"
 
 namespace textmantle::testing {
@@ -32,10 +32,10 @@ TEST_F(FormTest, WithoutASettingsFileTheDefaultsHoldAndTheHelpDocumentOpens) {
               ElementsAre(std::pair{kModControl, '1'}, std::pair{kModControl, '2'},
                           std::pair{kModControl, '3'}, std::pair{kModControl, '4'}));
   EXPECT_THAT(view.hotKeys, ElementsAre(0x4031, 0x4032, 0x4033, 0x4034));
-  for (int slot = 1; slot <= TForm1::kSlots; ++slot) EXPECT_NE(form->HotKeyId(slot), 0);
+  for (const Slot slot : kSlots) EXPECT_NE(logic->Registration(slot), 0);
   EXPECT_EQ(view.editName, u"notepad.exe");
   EXPECT_EQ(view.lineValue, 60);
-  EXPECT_EQ(form->Delay(), 500);
+  EXPECT_EQ(logic->Delay(), 500);
   EXPECT_EQ(view.clipFileName, u"");
   EXPECT_TRUE(view.keyName.empty());
   EXPECT_THAT(view.warnings, IsEmpty());
@@ -64,7 +64,7 @@ TEST_F(FormTest, IntegersAreDecimalOrHexAndTheLineLengthIsKeptInRange) {
     WriteSettings(std::string("[Mantle]\n") + c.line + "\n");
     Start();
     EXPECT_EQ(view.LineValue(), c.lineLength);
-    EXPECT_EQ(form->Delay(), c.delay);
+    EXPECT_EQ(logic->Delay(), c.delay);
     Stop();
   }
 }
@@ -73,15 +73,15 @@ TEST_F(FormTest, ASecondHotKeyOfTheSameCombinationIsRefusedWithAWarning) {
   WriteSettings("[Mantle]\nHKey1=Ctrl+1\nHKey2=CTRL+1\n");
   Start();
   EXPECT_THAT(view.warnings, ElementsAre(u"Ctrl+1 couldn't be assigned to a hotkey."));
-  EXPECT_NE(form->HotKeyId(1), 0);
-  EXPECT_EQ(form->HotKeyId(2), 0);
-  EXPECT_EQ(view.HotKey(2), kCtrl1);
+  EXPECT_NE(logic->Registration(Slot::InPlace), 0);
+  EXPECT_EQ(logic->Registration(Slot::IntoEditor), 0);
+  EXPECT_EQ(view.HotKey(Slot::IntoEditor), kCtrl1);
   EXPECT_EQ(desktop.HotKeyRegistrations().size(), 3u);
 }
 
 TEST_F(FormTest, CloseWritesTheSettingsButNoDelay) {
   Start();
-  form->FormClose();
+  logic->Closing();
   EXPECT_EQ(SettingsText(),
             "[Mantle]\nHKey1=Ctrl+1\nHKey2=Ctrl+2\nHKey3=Ctrl+3\nHKey4=Ctrl+4\n"
             "TextEditor=notepad.exe\nLineLength=60\nFileName=\n");
@@ -100,7 +100,7 @@ TEST_F(FormTest, CloseKeepsOtherLinesAndTheNextStartReadsWhatItWrote) {
   view.hotKeys[3] = 0x6041;  // Ctrl+Shift+A
   view.editName = u"\"/opt/my editor/edit\"";
   view.clipFileName = u"clips.cl9";
-  form->FormClose();
+  logic->Closing();
   EXPECT_EQ(SettingsText(),
             "; written by hand\n"
             "[Other]\n"
@@ -117,11 +117,11 @@ TEST_F(FormTest, CloseKeepsOtherLinesAndTheNextStartReadsWhatItWrote) {
   Stop();
 
   Start();
-  EXPECT_EQ(view.HotKey(4), 0x6041u);
+  EXPECT_EQ(view.HotKey(Slot::ClipboardOnly), 0x6041u);
   EXPECT_EQ(view.editName, u"/opt/my editor/edit");
   EXPECT_EQ(view.lineValue, 80);
   EXPECT_EQ(view.clipFileName, u"clips.cl9");
-  EXPECT_EQ(form->Delay(), 250);
+  EXPECT_EQ(logic->Delay(), 250);
 }
 
 TEST_F(FormTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
@@ -134,7 +134,7 @@ TEST_F(FormTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
   blocker += kAtomicWriteSuffix;
   std::filesystem::create_directories(blocker / "inside");
 
-  form->FormClose();
+  logic->Closing();
 
   EXPECT_THAT(view.errors,
               ElementsAre(u"Unable to write to " + Utf8ToUtf16(settingsPath.string())));

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 
 namespace textmantle::testing {
 namespace {
@@ -24,7 +24,7 @@ class FormShowTest : public FormTest, public ::testing::WithParamInterface<Place
 TEST_P(FormShowTest, KeepsFiftyPixelsToTheCornerThatTheWorkAreasSizeGives) {
   view.windowWidth = 483;
   view.windowHeight = 301;
-  form->FormShow();
+  logic->Shown();
   EXPECT_EQ(view.position, GetParam().position);
 }
 

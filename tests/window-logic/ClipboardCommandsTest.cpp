@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 #include "text/Utf.h"
 
 namespace textmantle::testing {
@@ -51,11 +51,11 @@ class ClipboardCommandsTest : public FormTest {
 TEST_F(ClipboardCommandsTest, SaveWithoutAFileNameOrWithoutTextDoesNothing) {
   OtherPuts({{kFormatUnicodeText, {'a', 0, 0, 0}}});
   view.clipFileName.clear();
-  form->Button1Click();
+  logic->SaveClicked();
 
   OtherPuts({{kFormatBitmap, {}}});
   view.clipFileName = Quoted(clipFile);
-  form->Button1Click();
+  logic->SaveClicked();
 
   EXPECT_THAT(FolderContent(), ElementsAre(settingsPath));
   EXPECT_THAT(view.errors, IsEmpty());
@@ -70,11 +70,11 @@ TEST_F(ClipboardCommandsTest, SaveThenLoadRestoresEveryMemoryBlock) {
   const std::map<ClipboardFormat, Bytes> saved = MemoryBlocks();
   view.clipFileName = Quoted(clipFile);
 
-  form->Button1Click();
+  logic->SaveClicked();
   ASSERT_TRUE(std::filesystem::exists(clipFile));
-  form->Button3Click();
+  logic->ClearClicked();
   ASSERT_THAT(desktop.ClipboardFormats(), IsEmpty());
-  form->Button2Click();
+  logic->LoadClicked();
 
   EXPECT_EQ(MemoryBlocks(), saved);
   EXPECT_THAT(view.errors, IsEmpty());
@@ -98,7 +98,7 @@ TEST_F(ClipboardCommandsTest, ALoadThatFailsChangesNothingSaysWhyAndLeavesTheFil
     view.clipFileName = Quoted(clipFile);
     view.statuses.clear();
 
-    form->Button2Click();
+    logic->LoadClicked();
 
     EXPECT_EQ(MemoryBlocks(), before);
     EXPECT_EQ(desktop.ClipboardSequence(), sequence);
@@ -106,21 +106,21 @@ TEST_F(ClipboardCommandsTest, ALoadThatFailsChangesNothingSaysWhyAndLeavesTheFil
     EXPECT_THAT(Utf16ToUtf8(view.statuses[0]), HasSubstr(c.said));
     EXPECT_THAT(view.errors, IsEmpty());
 
-    form->Button1Click();
-    form->Button3Click();
-    form->Button2Click();
+    logic->SaveClicked();
+    logic->ClearClicked();
+    logic->LoadClicked();
     EXPECT_EQ(ClipboardText(), u"keep");
   }
 }
 
 TEST_F(ClipboardCommandsTest, ClearEmptiesTheClipboardOrReportsThatItIsHeld) {
   OtherPuts({{kFormatUnicodeText, {'a', 0, 0, 0}}, {kFormatBitmap, {}}});
-  form->Button3Click();
+  logic->ClearClicked();
   EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
   EXPECT_THAT(view.errors, IsEmpty());
 
   OtherHoldsClipboard();
-  form->Button3Click();
+  logic->ClearClicked();
   OtherReleasesClipboard();
   EXPECT_THAT(view.errors, ElementsAre(u"Cannot open clipboard"));
 }

@@ -12,17 +12,17 @@ namespace textmantle {
 // front of the owner window's, so it sees the viewer chain's messages before the window does,
 // and enters the window into the chain. Every message still reaches the window's own
 // procedure, whose result is what the sender receives.
-class TClipNote {
+class ClipboardWatch {
  public:
-  using ClipboardChangeHandler = std::function<void(TClipNote& sender)>;
+  using ClipboardChangeHandler = std::function<void(ClipboardWatch& sender)>;
 
   // Hooks owner and then joins the chain, so a message sent while joining already passes
   // here. Without an owner (kNoWindow) nothing is hooked or joined and no event is raised.
-  TClipNote(Platform& platform, WindowHandle owner);
+  ClipboardWatch(Platform& platform, WindowHandle owner);
   // Unhooks, and leaves the chain when the owner window still exists.
-  ~TClipNote();
-  TClipNote(const TClipNote&) = delete;
-  TClipNote& operator=(const TClipNote&) = delete;
+  ~ClipboardWatch();
+  ClipboardWatch(const ClipboardWatch&) = delete;
+  ClipboardWatch& operator=(const ClipboardWatch&) = delete;
 
   // The gate of the event; setting it does nothing else.
   bool Active = false;

@@ -1,22 +1,37 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 namespace textmantle {
 
-// The main window's controls as the window's logic (TForm1) sees them. The Qt window on
-// Linux and the native window on Windows implement it; they only draw, and forward the
-// user's actions to TForm1's handlers.
-class TForm1View {
- public:
-  virtual ~TForm1View() = default;
+// The four hotkeys, by what their action does with the copied text. The numbers are the
+// hotkey fields' (HotKey1 to HotKey4) and the settings' (HKey1 to HKey4).
+enum class Slot {
+  InPlace = 1,     // encrypt or decrypt, paste back into the same window
+  IntoEditor,      // encrypt or decrypt, paste into a text editor
+  CopyIntoEditor,  // paste into a text editor unchanged
+  ClipboardOnly,   // encrypt or decrypt, leave the result on the clipboard
+};
+inline constexpr std::array<Slot, 4> kSlots = {Slot::InPlace, Slot::IntoEditor,
+                                               Slot::CopyIntoEditor, Slot::ClipboardOnly};
+constexpr int SlotNumber(Slot slot) {
+  return static_cast<int>(slot);
+}
 
-  // The four hotkey fields, slot 1 to 4: the low 16 bits of a hotkey value (virtual key in
+// The main window's controls as the window's logic (MainWindowLogic) sees them. The Qt window on
+// Linux and the native window on Windows implement it; they only draw, and forward the
+// user's actions to MainWindowLogic's handlers.
+class MainWindowView {
+ public:
+  virtual ~MainWindowView() = default;
+
+  // The four hotkey fields: the low 16 bits of a hotkey value (virtual key in
   // bits 0-7, Shift 0x2000, Ctrl 0x4000, Alt 0x8000); 0 for none. Setting a field does not
   // call its change handler.
-  virtual std::uint32_t HotKey(int slot) const = 0;
-  virtual void SetHotKey(int slot, std::uint32_t value) = 0;
+  virtual std::uint32_t HotKey(Slot slot) const = 0;
+  virtual void SetHotKey(Slot slot, std::uint32_t value) = 0;
 
   // The key string, never stored anywhere.
   virtual std::u16string KeyName() const = 0;
@@ -45,22 +60,19 @@ class TForm1View {
   virtual void MoveWindow(int left, int top) = 0;
 };
 
-// What the window forwards to its logic: the user's actions, by control and event.
-class TForm1Events {
+// What the window forwards to its logic: the user's actions.
+class MainWindowEvents {
  public:
-  virtual ~TForm1Events() = default;
+  virtual ~MainWindowEvents() = default;
 
-  virtual void FormShow() = 0;
+  virtual void Shown() = 0;
   // The window is closing; the program ends after it.
-  virtual void FormClose() = 0;
+  virtual void Closing() = 0;
   // The user changed the combination in a hotkey field (also for intermediate combinations).
-  virtual void HotKey1Change() = 0;
-  virtual void HotKey2Change() = 0;
-  virtual void HotKey3Change() = 0;
-  virtual void HotKey4Change() = 0;
-  virtual void Button1Click() = 0;  // "Save"
-  virtual void Button2Click() = 0;  // "Load"
-  virtual void Button3Click() = 0;  // "Clear"
+  virtual void HotKeyChanged(Slot slot) = 0;
+  virtual void SaveClicked() = 0;   // "Save"
+  virtual void LoadClicked() = 0;   // "Load"
+  virtual void ClearClicked() = 0;  // "Clear"
   // The text a hotkey field shows for a value, in the names of the user's keyboard layout.
   virtual std::u16string HotKeyDisplayText(std::uint32_t value) = 0;
 };

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "crypto/Envelope.h"
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 #include "text/Utf.h"
 
 namespace textmantle::testing {
@@ -27,7 +27,7 @@ struct SelectionCase {
   std::u16string text;    // what the source editor selects
   std::string rtf;        // what it copies beside the text; empty for none
   std::u16string result;  // the plain text a transforming slot puts and pastes
-  std::string resultRtf;  // the rich text put beside it when a source is restored; empty: any
+  std::string resultRtf;  // the rich text put beside it when a source is restored; empty: none
 };
 
 class SlotTest : public ActionTest,
@@ -68,11 +68,9 @@ TEST_P(SlotTest, CopiesTransformsAndPastesWhereTheSlotSays) {
 
   const std::u16string put = transforms ? c.result : c.text;
   EXPECT_EQ(ClipboardText(), put);
-  if (!transforms) {
-    EXPECT_EQ(ClipboardRichText(), c.rtf);
-  } else if (!c.resultRtf.empty()) {
-    EXPECT_EQ(ClipboardRichText(), c.resultRtf);
-  }
+  // A plain result goes as plain text only: rich editors would show it in the font of the
+  // rich text.
+  EXPECT_EQ(ClipboardRichText(), transforms ? c.resultRtf : c.rtf);
   EXPECT_EQ(desktop.ClipboardMarkedSecret(), transforms);
   EXPECT_EQ(desktop.SentKeyEvents(), slot == 4 ? CopyKeys() : Joined({CopyKeys(), PasteKeys()}));
 
@@ -92,8 +90,8 @@ TEST_P(SlotTest, CopiesTransformsAndPastesWhereTheSlotSays) {
     EXPECT_EQ(target.Text(), put);
     EXPECT_EQ(target.Caret(), 0u) << "Ctrl+Home follows the paste";
   }
-  EXPECT_FALSE(form->Armed());
-  EXPECT_TRUE(form->ClearPending());
+  EXPECT_FALSE(logic->Armed());
+  EXPECT_TRUE(logic->ClearPending());
 }
 
 std::string SelectionName(Selection selection) {
@@ -123,6 +121,35 @@ INSTANTIATE_TEST_SUITE_P(
              SelectionName(std::get<1>(row.param));
     });
 
+class MidLineTest : public ActionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MidLineTest, AResultTakesThePlaceOfTheSelectionWithNoBreakAdded) {
+  const int slot = GetParam();
+  LaunchEditors();
+  const std::u16string envelope = Pasted(EncryptToEnvelope("SECRET", kKey, kLineLength));
+  sim::SimEditor source(desktop, "source", u"before SECRET after");
+  const std::u16string results[] = {envelope, u"SECRET"};
+  for (const std::u16string& result : results) {
+    SCOPED_TRACE(Utf16ToUtf8(result));
+    source.Select(7, source.Text().size() - 13);
+    desktop.Activate(source.Window());
+    Press(slot);
+    EXPECT_EQ(ClipboardText(), result);
+    EXPECT_EQ(ClipboardRichText(), "");
+    if (slot == 2) {
+      EXPECT_EQ(launched.back()->Text(), result);
+    }
+    if (slot == 1) {
+      EXPECT_EQ(source.Text(), u"before " + result + u" after");
+    } else {
+      source.SetText(u"before " + result + u" after");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TransformingSlots, MidLineTest, ::testing::Values(1, 2, 4),
+                         [](const auto& row) { return "Slot" + std::to_string(row.param); });
+
 class NoTextTest : public ActionTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NoTextTest, PutsNothingPastesNothingRaisesNothingButArmsTheClear) {
@@ -136,8 +163,8 @@ TEST_P(NoTextTest, PutsNothingPastesNothingRaisesNothingButArmsTheClear) {
   EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
   EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
   EXPECT_THAT(desktop.StartedTargets(), IsEmpty());
-  EXPECT_FALSE(form->Armed());
-  EXPECT_TRUE(form->ClearPending());
+  EXPECT_FALSE(logic->Armed());
+  EXPECT_TRUE(logic->ClearPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(TransformingSlots, NoTextTest, ::testing::Values(1, 2, 4),

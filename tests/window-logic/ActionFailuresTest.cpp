@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "crypto/Envelope.h"
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 #include "text/Utf.h"
 
 namespace textmantle::testing {
@@ -19,11 +19,11 @@ using ::testing::IsEmpty;
 TEST_F(ActionTest, APressThatCopiesNothingIsDroppedAfterFiveSeconds) {
   OpenDeafWindow();
   Press(1);
-  desktop.Advance(TForm1::kDisarmAfter - 1);
-  EXPECT_TRUE(form->Armed());
+  desktop.Advance(MainWindowLogic::kDisarmAfter - 1);
+  EXPECT_TRUE(logic->Armed());
   EXPECT_THAT(view.statuses, IsEmpty());
   desktop.Advance(1);
-  EXPECT_FALSE(form->Armed());
+  EXPECT_FALSE(logic->Armed());
   ASSERT_EQ(view.statuses.size(), 1u);
   EXPECT_THAT(Utf16ToUtf8(view.statuses[0]), HasSubstr("5 seconds"));
 
@@ -35,14 +35,14 @@ TEST_F(ActionTest, APressThatCopiesNothingIsDroppedAfterFiveSeconds) {
   EXPECT_EQ(ClipboardText(), u"unrelated");
   EXPECT_EQ(editor.Text(), u"unrelated");
   EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
-  EXPECT_FALSE(form->ClearPending());
+  EXPECT_FALSE(logic->ClearPending());
   EXPECT_THAT(view.errors, IsEmpty());
 }
 
 TEST_F(ActionTest, ACopyWithinFiveSecondsRunsTheActionForTheWindowOfThePress) {
   const WindowHandle deaf = OpenDeafWindow();
   Press(1);
-  desktop.Advance(TForm1::kDisarmAfter - 1);
+  desktop.Advance(MainWindowLogic::kDisarmAfter - 1);
 
   sim::SimEditor editor(desktop, "editor", u"Hello world");
   editor.SelectAll();
@@ -101,15 +101,15 @@ TEST_F(ActionTest, AClipboardHeldByAnotherProgramEndsTheActionWithAnErrorBox) {
   EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
   EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
   EXPECT_EQ(source.Text(), u"Hello world");
-  EXPECT_TRUE(form->ClearPending());
+  EXPECT_TRUE(logic->ClearPending());
   // The error came before the notifier went off: the press stays armed, but not for ever.
-  EXPECT_TRUE(form->Armed());
+  EXPECT_TRUE(logic->Armed());
 
   grabber.Release();
   desktop.Advance(2000);
   EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
   desktop.Advance(3000);
-  EXPECT_FALSE(form->Armed());
+  EXPECT_FALSE(logic->Armed());
 }
 
 }  // namespace

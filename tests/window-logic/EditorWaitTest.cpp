@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "crypto/Envelope.h"
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 
 namespace textmantle::testing {
 namespace {
@@ -116,7 +116,7 @@ TEST_F(ActionTest, AnEditorThatCannotBeStartedMeansNoWaitAndAPasteToTheFrontWind
   EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
 }
 
-TEST_F(ActionTest, AClipboardChangeWhileSlotThreeWaitsRunsANestedAction) {
+TEST_F(ActionTest, AClipboardChangeWhileSlotThreeWaitsStartsNoSecondAction) {
   LaunchEditors();
   sim::SimEditor source(desktop, "source", std::u16string(kSelected));
   source.SelectAll();
@@ -124,14 +124,12 @@ TEST_F(ActionTest, AClipboardChangeWhileSlotThreeWaitsRunsANestedAction) {
 
   Press(3);
 
-  // The change during the first editor's wait starts a second editor, which gets its paste
-  // first; both paste what the clipboard holds then.
-  ASSERT_EQ(launched.size(), 2u);
-  EXPECT_THAT(desktop.RaisedWindows(), ElementsAre(launched[1]->Window(), launched[0]->Window()));
-  EXPECT_EQ(launched[1]->Text(), u"!");
+  // The one editor pastes what the clipboard holds then.
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_THAT(desktop.RaisedWindows(), ElementsAre(launched[0]->Window()));
   EXPECT_EQ(launched[0]->Text(), u"!");
-  EXPECT_EQ(desktop.SentKeyEvents(), Joined({CopyKeys(), PasteKeys(), PasteKeys()}));
-  EXPECT_FALSE(form->Armed());
+  EXPECT_EQ(desktop.SentKeyEvents(), Joined({CopyKeys(), PasteKeys()}));
+  EXPECT_FALSE(logic->Armed());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ inline constexpr int kInitialLineValue = 100;
 inline constexpr std::string_view kHotKeyHint = "Enter cursor and press key combination required";
 
 // In the order the controls are made, which is also the order they are drawn in.
-inline constexpr std::array<ControlLayout, 21> kTForm1Controls = {{
+inline constexpr std::array<ControlLayout, 21> kMainWindowControls = {{
     {"Image1", ControlKind::kPicture, 2, 2, 128, 128, "", ""},
     {"Label1", ControlKind::kLabel, 124, 15, 0, 0, "Copy and encrypt/decrypt in place", ""},
     {"HotKey1", ControlKind::kHotKey, 357, 14, 106, 19, "", kHotKeyHint},
@@ -71,22 +71,21 @@ inline constexpr std::array<ControlLayout, 21> kTForm1Controls = {{
      "File to Load/Save clipboard content"},
     {"Button2", ControlKind::kButton, 369, 188, 45, 25, "Load", "Load file into clipboard"},
     {"Button1", ControlKind::kButton, 419, 188, 45, 25, "Save", "Save clipboard to file"},
-    // "cilpboard" is the program's own wording, kept as users know it.
     {"DelClip", ControlKind::kCheckBox, 18, 222, 344, 17,
-     "Delete cilpboard content after action (recommended)",
+     "Delete clipboard content after action (recommended)",
      "Clears only for first three hotkey options"},
     {"Button3", ControlKind::kButton, 419, 218, 45, 25, "Clear", "Clear clipboard content"},
     {"StatusBar1", ControlKind::kStatusBar, 0, 253, 477, 19, "", ""},
 }};
 
-inline constexpr std::array<std::string_view, 12> kTForm1TabOrder = {
+inline constexpr std::array<std::string_view, 12> kMainWindowTabOrder = {
     "HotKey1", "HotKey2", "EditName", "KeyName", "LineValue",    "HotKey3",
     "DelClip", "HotKey4", "Button1",  "Button2", "ClipFileName", "Button3",
 };
 
 // The row of a control by its name.
 constexpr const ControlLayout& ControlLayoutOf(std::string_view name) {
-  for (const ControlLayout& control : kTForm1Controls) {
+  for (const ControlLayout& control : kMainWindowControls) {
     if (control.name == name) return control;
   }
   throw std::out_of_range("The main window has no such control");

@@ -8,18 +8,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/TForm1View.h"
-#include "app/mainl.h"
+#include "app/MainWindowLogic.h"
+#include "app/MainWindowView.h"
 
 namespace textmantle::testing {
 
 // The window's controls as plain fields, and a record of every message the window showed.
-class FakeView final : public TForm1View {
+class FakeView final : public MainWindowView {
  public:
   static constexpr int kMinLineLength = 20;
   static constexpr int kMaxLineLength = 1000;
 
-  std::array<std::uint32_t, TForm1::kSlots> hotKeys{};
+  std::array<std::uint32_t, kSlots.size()> hotKeys{};
   std::u16string keyName;
   int lineValue = 100;
   std::u16string editName;
@@ -33,9 +33,11 @@ class FakeView final : public TForm1View {
   std::vector<std::u16string> warnings;
   std::vector<std::u16string> errors;
 
-  std::uint32_t HotKey(int slot) const override { return hotKeys.at(slot - 1); }
+  std::uint32_t HotKey(Slot slot) const override { return hotKeys.at(SlotNumber(slot) - 1); }
   // A field holds the low 16 bits of a hotkey value.
-  void SetHotKey(int slot, std::uint32_t value) override { hotKeys.at(slot - 1) = value & 0xFFFF; }
+  void SetHotKey(Slot slot, std::uint32_t value) override {
+    hotKeys.at(SlotNumber(slot) - 1) = value & 0xFFFF;
+  }
   std::u16string KeyName() const override { return keyName; }
   // The spin edit brings what it is given, and what the user typed, into its range.
   int LineValue() const override { return std::clamp(lineValue, kMinLineLength, kMaxLineLength); }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/form/FormFixture.h"
+#include "tests/window-logic/WindowLogicFixture.h"
 
 namespace textmantle::testing {
 namespace {
@@ -38,7 +38,7 @@ class HotKeyFieldTest : public FormTest {
 
 TEST_F(HotKeyFieldTest, AChangeReRegistersTheSlotUnderItsNewCombination) {
   view.hotKeys[0] = 0x4035;  // Ctrl+5
-  form->HotKey1Change();
+  logic->HotKeyChanged(Slot::InPlace);
 
   EXPECT_TRUE(Registered('5'));
   EXPECT_FALSE(Registered('1'));
@@ -46,23 +46,23 @@ TEST_F(HotKeyFieldTest, AChangeReRegistersTheSlotUnderItsNewCombination) {
   EXPECT_THAT(view.warnings, IsEmpty());
   desktop.UserPressKeys({kVkControl, '5'});
   desktop.RunPending();
-  EXPECT_EQ(form->LastHotKeyId(), form->HotKeyId(1));
+  EXPECT_EQ(logic->LastRegistration(), logic->Registration(Slot::InPlace));
 }
 
 TEST_F(HotKeyFieldTest, ATakenCombinationIsWarnedAboutAndTheFieldsNextChangeRegistersAgain) {
   OtherRegisters('6');
   view.hotKeys[1] = 0x4036;
-  form->HotKey2Change();
+  logic->HotKeyChanged(Slot::IntoEditor);
 
   EXPECT_THAT(view.warnings, ElementsAre(u"Ctrl+6 couldn't be assigned to a hotkey."));
-  EXPECT_EQ(form->HotKeyId(2), 0);
+  EXPECT_EQ(logic->Registration(Slot::IntoEditor), 0);
   EXPECT_FALSE(Registered('2'));
 
   view.hotKeys[1] = 0x4037;
-  form->HotKey2Change();
+  logic->HotKeyChanged(Slot::IntoEditor);
 
   EXPECT_EQ(view.warnings.size(), 1u);
-  EXPECT_NE(form->HotKeyId(2), 0);
+  EXPECT_NE(logic->Registration(Slot::IntoEditor), 0);
   EXPECT_TRUE(Registered('7'));
 }
 

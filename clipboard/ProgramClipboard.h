@@ -16,16 +16,17 @@ namespace textmantle {
 // The program's clipboard object: clipboard text as UTF-16, rich text as 8-bit text, and
 // every format to and from a clipboard file. Rich text and the file work through the shared
 // clipboard object, the rest through this one.
-class tMyClipboard final : public TClipboard {
+class ProgramClipboard final : public ClipboardAccess {
  public:
   // Registers "Rich Text Format", "HTML Format", "Zevivo Roz" and "My Format", in this
   // order. The clipboard is opened with owner, or with a hidden window of each access period.
-  tMyClipboard(Platform& platform, SharedClipboard& shared, WindowHandle owner = kNoWindow);
+  ProgramClipboard(Platform& platform, SharedClipboard& shared, WindowHandle owner = kNoWindow);
 
-  // 0 when the registration failed.
+  // 0 when the registration failed. Only rich text is read; the other three are registered
+  // as earlier versions did, for programs that may look them up by name.
   ClipboardFormat RichTextFormatId() const { return richTextFormatId_; }
   ClipboardFormat HtmlFormatId() const { return htmlFormatId_; }
-  ClipboardFormat SpottyDogFormatId() const { return spottyDogFormatId_; }
+  ClipboardFormat ZevivoRozFormatId() const { return zevivoRozFormatId_; }
   ClipboardFormat MyFormatId() const { return myFormatId_; }
 
   // CF_UNICODETEXT; when it is absent or empty, CF_TEXT converted from its 8-bit form.
@@ -52,7 +53,7 @@ class tMyClipboard final : public TClipboard {
   SharedClipboard& shared_;
   ClipboardFormat richTextFormatId_;
   ClipboardFormat htmlFormatId_;
-  ClipboardFormat spottyDogFormatId_;
+  ClipboardFormat zevivoRozFormatId_;
   ClipboardFormat myFormatId_;
 };
 

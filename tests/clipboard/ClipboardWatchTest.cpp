@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "SimClipboardFixture.h"
-#include "clipboard/ClipNote.h"
+#include "clipboard/ClipboardWatch.h"
 
 namespace textmantle::testing {
 namespace {
@@ -51,7 +51,7 @@ struct NotifiedWindow {
     recorder.onMessage = [](WindowHandle, const Message&) { return kOwnerResult; };
     window = program.Windows().CreateHiddenWindow(recorder.Procedure());
     note.emplace(program, window);
-    note->OnClipboardChange = [this](TClipNote& sender) {
+    note->OnClipboardChange = [this](ClipboardWatch& sender) {
       EXPECT_EQ(&sender, &*note);
       ++events;
     };
@@ -59,7 +59,7 @@ struct NotifiedWindow {
 
   st::Recorder recorder;
   WindowHandle window = kNoWindow;
-  std::optional<TClipNote> note;
+  std::optional<ClipboardWatch> note;
   int events = 0;
 };
 
@@ -213,10 +213,10 @@ TEST_F(ClipNoteTest, DestroyingTheOwnerUnhooksAndLeavesTheChain) {
 }
 
 TEST_F(ClipNoteTest, WithoutAnOwnerNothingIsHookedOrJoined) {
-  TClipNote note(program, kNoWindow);
+  ClipboardWatch note(program, kNoWindow);
   int events = 0;
   note.Active = true;
-  note.OnClipboardChange = [&](TClipNote&) { ++events; };
+  note.OnClipboardChange = [&](ClipboardWatch&) { ++events; };
   Change();
   EXPECT_EQ(events, 0);
   EXPECT_EQ(note.NextViewer(), kNoWindow);

@@ -1,0 +1,311 @@
+#include "app/MainWindowLogic.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/EditorWindow.h"
+#include "app/FileNameText.h"
+#include "app/IniFile.h"
+#include "app/Keystrokes.h"
+#include "app/MainWindowLayout.h"
+#include "crypto/Envelope.h"
+#include "crypto/SecureWipe.h"
+#include "platform/ClipboardBlocks.h"
+#include "text/EightBitText.h"
+#include "text/EnclosingQuotes.h"
+#include "text/PathText.h"
+#include "text/Utf.h"
+
+namespace textmantle {
+namespace {
+
+constexpr std::string_view kSection = "Mantle";
+constexpr std::uintptr_t kClearTimer = 1;
+constexpr std::uintptr_t kDisarmTimer = 2;
+constexpr std::int32_t kDefaultDelay = 500;
+constexpr std::int32_t kClearAfterDelay = 1500;
+
+std::string SettingsKeyOf(Slot slot) {
+  return "HKey" + std::to_string(SlotNumber(slot));
+}
+
+}  // namespace
+
+MainWindowLogic::MainWindowLogic(Platform& platform, HotKeyModule& hotKeyText, MainWindowView& view,
+                                 ProgramFiles paths)
+    : platform_(platform),
+      hotKeyText_(hotKeyText),
+      view_(view),
+      paths_(std::move(paths)),
+      window_(platform.Windows().CreateHiddenWindow(
+          [this](WindowHandle window, const Message& message) {
+            return WindowProcedure(window, message);
+          })),
+      hotKeys_(platform),
+      clipboardWatch_(platform, window_),
+      sharedClipboard_(platform, window_) {
+  hotKeys_.OnHotKeyPressed = [this](std::uint32_t /*value*/, std::uint16_t registration) {
+    HotKeyPressed(registration);
+  };
+  clipboardWatch_.OnClipboardChange = [this](ClipboardWatch& /*watch*/) { ClipboardChanged(); };
+  Initialize();
+}
+
+MainWindowLogic::~MainWindowLogic() {
+  // Destroying the window takes the notifier out of the clipboard viewer chain.
+  platform_.Windows().DestroyWindow(window_);
+}
+
+template <class Handler>
+void MainWindowLogic::Guarded(Handler handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    view_.ShowError(Utf8ToUtf16(error.what()));
+  }
+}
+
+std::u16string MainWindowLogic::TextOf(std::string_view eightBit) {
+  return FromEightBit(eightBit, platform_.LegacyCodePage());
+}
+
+std::string MainWindowLogic::EightBitOf(std::u16string_view text) {
+  return ToEightBit(text, platform_.LegacyCodePage());
+}
+
+std::intptr_t MainWindowLogic::WindowProcedure(WindowHandle window, const Message& message) {
+  if (message.id == MessageId::kTimer && message.wParam == kClearTimer) {
+    Guarded([this] { ClearTimerFired(); });
+    return 0;
+  }
+  if (message.id == MessageId::kTimer && message.wParam == kDisarmTimer) {
+    Disarm();
+    return 0;
+  }
+  return platform_.Windows().DefWindowProc(window, message);
+}
+
+void MainWindowLogic::Initialize() {
+  clipboard_ = std::make_unique<ProgramClipboard>(platform_, sharedClipboard_, window_);
+  std::error_code error;
+  if (!std::filesystem::exists(paths_.settings, error)) {
+    // A missing help document gives no message.
+    platform_.Processes().StartProgramOrDocument(PathToUtf8(paths_.helpDocument));
+  }
+  LoadSettings();
+  rtfFormat_ = platform_.Clipboard().RegisterClipboardFormat("Rich Text Format");
+}
+
+void MainWindowLogic::Shown() {
+  // The work area's size is used as coordinates, so the window keeps its distance from the
+  // corner of a work area that starts at the screen's origin.
+  const Rect workArea = platform_.Windows().WorkArea();
+  view_.MoveWindow(workArea.Width() - (view_.WindowWidth() + 50),
+                   workArea.Height() - (view_.WindowHeight() + 50));
+}
+
+void MainWindowLogic::Closing() {
+  Guarded([this] {
+    clipboard_.reset();
+    platform_.Loop().KillTimer(window_, kClearTimer);
+    platform_.Loop().KillTimer(window_, kDisarmTimer);
+    clearPending_ = false;
+    SaveSettings();
+  });
+  hotKeys_.RemoveAllKeys();
+}
+
+void MainWindowLogic::LoadSettings() {
+  const IniFile ini(paths_.settings);
+  // The code page of 8-bit texts comes first: the other settings are read in it.
+  if (const int number = ini.ReadInteger(kSection, "CodePage", 0);
+      number > 0 && CodePage::IsSupported(static_cast<unsigned>(number))) {
+    platform_.SetLegacyCodePage(static_cast<unsigned>(number));
+  }
+  for (const Slot slot : kSlots) {
+    const std::string text =
+        ini.ReadString(kSection, SettingsKeyOf(slot), "CTRL+" + std::to_string(SlotNumber(slot)));
+    view_.SetHotKey(slot, hotKeyText_.ParseHotKeyText(text, /*localized=*/true));
+    const std::uint32_t combination = view_.HotKey(slot);
+    std::uint16_t& registration = registrations_[SlotNumber(slot) - 1];
+    registration = hotKeys_.AddKey(combination);
+    if (registration == 0) WarnNotAssigned(combination);
+  }
+  view_.SetEditName(
+      TextOf(ini.ReadString(kSection, "TextEditor", platform_.Processes().DefaultTextEditor())));
+  view_.SetLineValue(
+      std::clamp(ini.ReadInteger(kSection, "LineLength", 60), kMinLineLength, kMaxLineLength));
+  delay_ = ini.ReadInteger(kSection, "Delay", kDefaultDelay);
+  view_.SetClipFileName(TextOf(ini.ReadString(kSection, "FileName", "")));
+}
+
+void MainWindowLogic::SaveSettings() {
+  // All keys go into the file in one write, so a failure leaves the old file whole.
+  IniFile ini(paths_.settings);
+  for (const Slot slot : kSlots) {
+    ini.WriteString(kSection, SettingsKeyOf(slot),
+                    hotKeyText_.HotKeyText(view_.HotKey(slot), true));
+  }
+  ini.WriteString(kSection, "TextEditor", EightBitOf(view_.EditName()));
+  ini.WriteInteger(kSection, "LineLength", view_.LineValue());
+  ini.WriteString(kSection, "FileName", EightBitOf(view_.ClipFileName()));
+  ini.Save();
+}
+
+void MainWindowLogic::HotKeyChanged(Slot slot) {
+  Guarded([&] {
+    const std::uint32_t value = view_.HotKey(slot);
+    std::uint16_t& registration = registrations_[SlotNumber(slot) - 1];
+    // A slot whose registration failed has no registration to replace; it takes the new one.
+    registration =
+        registration == 0 ? hotKeys_.AddKey(value) : hotKeys_.ReplaceKey(registration, value);
+    if (registration == 0) WarnNotAssigned(value);
+  });
+}
+
+void MainWindowLogic::WarnNotAssigned(std::uint32_t value) {
+  view_.ShowWarning(HotKeyDisplayText(value) + u" couldn't be assigned to a hotkey.");
+}
+
+std::u16string MainWindowLogic::HotKeyDisplayText(std::uint32_t value) {
+  return TextOf(hotKeyText_.HotKeyText(value, true));
+}
+
+void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
+  Guarded([&] {
+    // One press, one action: a second one would copy, start an editor and paste again, into
+    // whatever the first action left in front.
+    if (ActionRunning()) {
+      view_.ShowStatus(u"Busy: the previous action has not finished.");
+      return;
+    }
+    lastRegistration_ = registration;
+    clipboardWatch_.Active = true;
+    targetWindow_ = platform_.Windows().GetForegroundWindow();
+    SendCopyKeys(platform_.Keyboard());
+    platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
+  });
+}
+
+void MainWindowLogic::Disarm() {
+  platform_.Loop().KillTimer(window_, kDisarmTimer);
+  if (!clipboardWatch_.Active) return;
+  clipboardWatch_.Active = false;
+  view_.ShowStatus(u"Nothing was copied within 5 seconds: the hotkey did nothing.");
+}
+
+void MainWindowLogic::ClipboardChanged() {
+  platform_.Loop().KillTimer(window_, kDisarmTimer);
+  result_.Clear();
+  handling_ = true;
+  Guarded([this] {
+    struct EndOfHandling {
+      MainWindowLogic& logic;
+      ~EndOfHandling() {
+        logic.handling_ = false;
+        logic.ArmClearTimer();
+      }
+    } endOfHandling{*this};
+
+    if (!LastPressWas(Slot::CopyIntoEditor)) {
+      TransformClipboardText();
+      clipboardWatch_.Active = false;
+      // The envelope of an empty text: the clipboard held no text.
+      if (result_.Text() == u"[v]") return;
+      PutResultOnClipboard();
+    }
+    // A change during the editor's wait is no copy of this press.
+    clipboardWatch_.Active = false;
+    if (LastPressWas(Slot::InPlace) || LastPressWas(Slot::ClipboardOnly)) {
+      platform_.Windows().SetForegroundWindow(targetWindow_);
+    } else {
+      StartEditorAndWait();
+    }
+    if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
+  });
+  // An error before the notifier went off leaves the press armed; it is dropped in time too.
+  if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
+}
+
+void MainWindowLogic::TransformClipboardText() {
+  SecretString key;
+  key.value() = EightBitOf(view_.KeyName());
+  std::string result;
+  if (EightBitOf(clipboard_->ReadUnicodeText()).starts_with(kEnvelopeMarker)) {
+    result = DecryptFromEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value());
+  } else if (clipboard_->HasClipboardFormat(rtfFormat_)) {
+    result = EncryptToEnvelope(clipboard_->ReadRichText(), key.value(), view_.LineValue());
+  } else {
+    result = EncryptToEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value(),
+                               view_.LineValue());
+  }
+  result_.SetText(TextOf(result), platform_.LegacyCodePage());
+}
+
+void MainWindowLogic::PutResultOnClipboard() {
+  result_.SelectAll();
+  result_.SetSelectionLength(result_.SelectionLength() - 1);
+  // A rich-text edit copies nothing when nothing is selected.
+  if (result_.SelectionLength() == 0) return;
+  const RichEditClip copy = result_.CopySelection();
+  ClipboardAccess::AccessPeriod access(*clipboard_);
+  clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
+  if (copy.rtf) clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(*copy.rtf));
+  platform_.Clipboard().MarkContentSecret();
+}
+
+void MainWindowLogic::StartEditorAndWait() {
+  EditorWindowWatch watch(platform_.Windows());
+  const StartResult started =
+      platform_.Processes().StartProgramOrDocument(Utf16ToUtf8(view_.EditName()));
+  if (!started.Succeeded()) return;
+  const WindowHandle editor =
+      watch.Wait(platform_.Loop(), started.process, delay_,
+                 std::max<std::uint32_t>(kEditorWindowWait, std::max(delay_, 0)));
+  if (editor != kNoWindow) platform_.Windows().SetForegroundWindow(editor);
+}
+
+void MainWindowLogic::ArmClearTimer() {
+  if (!view_.DelClip() || clearPending_) return;
+  // An interval the timer cannot take clears at once, or as late as it can.
+  const std::int64_t interval =
+      std::clamp<std::int64_t>(std::int64_t{delay_} + kClearAfterDelay, 1, INT32_MAX);
+  platform_.Loop().SetTimer(window_, kClearTimer, static_cast<std::uint32_t>(interval));
+  clearPending_ = true;
+}
+
+void MainWindowLogic::ClearTimerFired() {
+  platform_.Loop().KillTimer(window_, kClearTimer);
+  clearPending_ = false;
+  if (!LastPressWas(Slot::ClipboardOnly) && clipboard_) clipboard_->ClearClipboard();
+}
+
+std::filesystem::path MainWindowLogic::ClipFilePath() const {
+  return PathFromUtf8(
+      Utf16ToUtf8(WithoutEnclosingQuotes(std::u16string_view(view_.ClipFileName()))));
+}
+
+void MainWindowLogic::SaveClicked() {
+  Guarded([this] {
+    const std::filesystem::path path = ClipFilePath();
+    if (path.empty() || !clipboard_->HasClipboardFormat(kFormatText)) return;
+    clipboard_->SaveClipboardFile(path);
+  });
+}
+
+void MainWindowLogic::LoadClicked() {
+  const std::filesystem::path path = ClipFilePath();
+  if (path.empty()) return;
+  try {
+    clipboard_->LoadClipboardFile(path);
+  } catch (const std::exception& error) {
+    // No box, but the user learns why nothing changed.
+    view_.ShowStatus(u"The clipboard is unchanged: " + Utf8ToUtf16(error.what()));
+  }
+}
+
+void MainWindowLogic::ClearClicked() {
+  Guarded([this] { clipboard_->ClearClipboard(); });
+}
+
+}  // namespace textmantle

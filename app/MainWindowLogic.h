@@ -1,0 +1,110 @@
+#pragma once
+
+// The main window's logic: the four hotkey slots, the settings, the action that a hotkey
+// starts, and the clipboard commands. It runs over the system layer and a view of the
+// window's controls, the same code in tests and in the shipped program.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/HiddenRichEdit.h"
+#include "app/MainWindowView.h"
+#include "clipboard/ClipboardWatch.h"
+#include "clipboard/ProgramClipboard.h"
+#include "hotkeys/HotKeyManager.h"
+#include "hotkeys/HotKeyText.h"
+#include "platform/Platform.h"
+#include "platform/ProgramFiles.h"
+
+namespace textmantle {
+
+class MainWindowLogic final : public MainWindowEvents {
+ public:
+  // A press followed by no clipboard change is dropped after this long.
+  static constexpr std::uint32_t kDisarmAfter = 5000;
+  // The longest wait for a started editor's window.
+  static constexpr std::uint32_t kEditorWindowWait = 10000;
+
+  // Creates the window's components, opens the help document when there are no settings yet
+  // and loads the settings. hotKeyText is the hotkey text module, started before the window
+  // and ended after it.
+  MainWindowLogic(Platform& platform, HotKeyModule& hotKeyText, MainWindowView& view,
+                  ProgramFiles paths);
+  ~MainWindowLogic() override;
+  MainWindowLogic(const MainWindowLogic&) = delete;
+  MainWindowLogic& operator=(const MainWindowLogic&) = delete;
+
+  // The user's actions on the window.
+  void Shown() override;
+  void Closing() override;
+  void HotKeyChanged(Slot slot) override;
+  void SaveClicked() override;
+  void LoadClicked() override;
+  void ClearClicked() override;
+  std::u16string HotKeyDisplayText(std::uint32_t value) override;
+
+  // What the system reports.
+  // registration is the id under which the pressed hotkey is registered.
+  void HotKeyPressed(std::uint16_t registration);
+  // The watch saw the clipboard change after a press: the copy has arrived.
+  void ClipboardChanged();
+  void ClearTimerFired();
+  void ArmClearTimer();
+
+  void LoadSettings();
+  void SaveSettings();
+
+  // State, for the window's tests.
+  std::uint16_t Registration(Slot slot) const { return registrations_.at(SlotNumber(slot) - 1); }
+  std::uint16_t LastRegistration() const { return lastRegistration_; }
+  std::int32_t Delay() const { return delay_; }
+  bool Armed() const { return clipboardWatch_.Active; }
+  bool ClearPending() const { return clearPending_; }
+  // From a press until its copy has arrived and been handled, or the press was dropped.
+  bool ActionRunning() const { return clipboardWatch_.Active || handling_; }
+
+ private:
+  void Initialize();
+  bool LastPressWas(Slot slot) const { return lastRegistration_ == Registration(slot); }
+  void WarnNotAssigned(std::uint32_t value);
+  std::intptr_t WindowProcedure(WindowHandle window, const Message& message);
+  // Runs a handler entered from an event; an error it raises is shown in the error box.
+  template <class Handler>
+  void Guarded(Handler handler);
+  void Disarm();
+  void TransformClipboardText();
+  void PutResultOnClipboard();
+  void StartEditorAndWait();
+  std::u16string TextOf(std::string_view eightBit);
+  std::string EightBitOf(std::u16string_view text);
+  std::filesystem::path ClipFilePath() const;
+
+  Platform& platform_;
+  HotKeyModule& hotKeyText_;
+  MainWindowView& view_;
+  ProgramFiles paths_;
+
+  // The window's own handle in the system layer: the timers' and the notifier's window.
+  WindowHandle window_ = kNoWindow;
+  HotKeyManager hotKeys_;
+  // Armed by a press; goes off at the clipboard change that the copy keystroke brings.
+  ClipboardWatch clipboardWatch_;
+  SharedClipboard sharedClipboard_;
+  std::unique_ptr<ProgramClipboard> clipboard_;
+  // The action's result, as rich text and plain text.
+  HiddenRichEdit result_;
+
+  std::array<std::uint16_t, kSlots.size()> registrations_{};  // 0: refused
+  WindowHandle targetWindow_ = kNoWindow;
+  ClipboardFormat rtfFormat_ = 0;
+  std::uint16_t lastRegistration_ = 0;
+  std::int32_t delay_ = 500;
+  bool clearPending_ = false;
+  // Inside the handling of a copy, which waits for the editor and pastes.
+  bool handling_ = false;
+};
+
+}  // namespace textmantle
