@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 #include <system_error>
 
@@ -49,8 +50,11 @@ CliResult Exchange(pid_t child, int input, std::string_view data, int out, int e
   std::size_t answeredUpTo = 0;
   bool outOpen = true, errOpen = err >= 0, terminalOpen = terminal >= 0;
   if (!data.empty()) {
-    // Inputs are small; the pipe buffer holds them.
-    if (::write(input, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+    // Inputs are small; the pipe buffer holds them. A tool that ends without reading (a wrong
+    // command line) may have closed the pipe first: that is no error of the test's.
+    std::signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = ::write(input, data.data(), data.size());
+    if (written != static_cast<ssize_t>(data.size()) && !(written < 0 && errno == EPIPE)) {
       throw std::runtime_error("short write to the tool's input");
     }
   }
