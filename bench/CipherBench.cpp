@@ -1,6 +1,10 @@
 // The cipher primitives of the envelope, each beside the same work done by OpenSSL:
-// AES-192 in 8-bit cipher feedback, SHA-1 and Base64.
+// AES-192 in 8-bit cipher feedback, SHA-1 and Base64; and the parallel block modes (ECB,
+// CBC decryption, CTR), which show the AES kernels at full width.
 
+#include <openssl/evp.h>
+
+#include <stdexcept>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -192,6 +196,119 @@ void Base64DecodeOpenSsl(benchmark::State& state) {
   CountBytes(state);
 }
 
+enum class BlockMode { kEcbEncrypt, kCbcDecrypt, kCtr };
+
+const EVP_CIPHER* OpenSslCipher(BlockMode mode) {
+  switch (mode) {
+    case BlockMode::kEcbEncrypt:
+      return EVP_aes_192_ecb();
+    case BlockMode::kCbcDecrypt:
+      return EVP_aes_192_cbc();
+    case BlockMode::kCtr:
+      return EVP_aes_192_ctr();
+  }
+  return nullptr;
+}
+
+Bytes OurBlockMode(BlockMode mode, const Aes192KeyIv& keyIv, std::span<const std::uint8_t> in) {
+  TRijndael cipher;
+  cipher.Initialize(keyIv.key, 192, keyIv.iv);
+  Bytes out(in.size());
+  switch (mode) {
+    case BlockMode::kEcbEncrypt:
+      cipher.EncryptBlocks(in, out);
+      break;
+    case BlockMode::kCbcDecrypt:
+      cipher.CbcDecrypt(in, out);
+      break;
+    case BlockMode::kCtr:
+      cipher.CtrEncrypt(in, out);
+      break;
+  }
+  return out;
+}
+
+// One EVP context, set up once; every run starts again from the initial vector.
+class OpenSslBlockMode {
+ public:
+  OpenSslBlockMode(BlockMode mode, const Aes192KeyIv& keyIv) : ctx_(EVP_CIPHER_CTX_new()) {
+    const int encrypt = mode == BlockMode::kCbcDecrypt ? 0 : 1;
+    if (!ctx_ || EVP_CipherInit_ex(ctx_, OpenSslCipher(mode), nullptr, keyIv.key.data(),
+                                   keyIv.iv.data(), encrypt) != 1) {
+      throw std::runtime_error("EVP_CipherInit_ex failed");
+    }
+    EVP_CIPHER_CTX_set_padding(ctx_, 0);
+  }
+  OpenSslBlockMode(const OpenSslBlockMode&) = delete;
+  OpenSslBlockMode& operator=(const OpenSslBlockMode&) = delete;
+  ~OpenSslBlockMode() { EVP_CIPHER_CTX_free(ctx_); }
+
+  void Run(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+    int written = 0;
+    if (EVP_CipherInit_ex(ctx_, nullptr, nullptr, nullptr, nullptr, -1) != 1 ||
+        EVP_CipherUpdate(ctx_, out.data(), &written, in.data(), static_cast<int>(in.size())) != 1) {
+      throw std::runtime_error("EVP_CipherUpdate failed");
+    }
+  }
+
+ private:
+  EVP_CIPHER_CTX* ctx_;
+};
+
+bool BlockModeAgrees(BlockMode mode, std::size_t n) {
+  const Bytes& in = RandomBytes(n);
+  const Aes192KeyIv keyIv = OpenSslKeyIv(kDemoKey);
+  Bytes theirs(n);
+  OpenSslBlockMode(mode, keyIv).Run(in, theirs);
+  return OurBlockMode(mode, keyIv, in) == theirs;
+}
+
+void BlockModeTextmantle(benchmark::State& state, BlockMode mode) {
+  if (!CheckedOnce(state, "BlockMode" + std::to_string(static_cast<int>(mode)),
+                   [&] { return BlockModeAgrees(mode, Size(state)); })) {
+    return;
+  }
+  const Bytes& in = RandomBytes(Size(state));
+  const Aes192KeyIv keyIv = OpenSslKeyIv(kDemoKey);
+  Bytes out(in.size());
+  TRijndael cipher;
+  cipher.Initialize(keyIv.key, 192, keyIv.iv);
+  for (auto _ : state) {
+    switch (mode) {
+      case BlockMode::kEcbEncrypt:
+        cipher.EncryptBlocks(in, out);
+        break;
+      case BlockMode::kCbcDecrypt:
+        cipher.Restart();
+        cipher.CbcDecrypt(in, out);
+        break;
+      case BlockMode::kCtr:
+        cipher.Restart();
+        cipher.CtrEncrypt(in, out);
+        break;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  CountBytes(state);
+}
+
+void BlockModeOpenSsl(benchmark::State& state, BlockMode mode) {
+  if (!CheckedOnce(state, "BlockMode" + std::to_string(static_cast<int>(mode)),
+                   [&] { return BlockModeAgrees(mode, Size(state)); })) {
+    return;
+  }
+  const Bytes& in = RandomBytes(Size(state));
+  Bytes out(in.size());
+  OpenSslBlockMode cipher(mode, OpenSslKeyIv(kDemoKey));
+  for (auto _ : state) {
+    cipher.Run(in, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  CountBytes(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (const std::int64_t size : kSizes) b->Arg(size);
   b->Unit(benchmark::kMicrosecond);
@@ -201,6 +318,20 @@ BENCHMARK(Cfb8EncryptTextmantle)->Name("Cfb8Encrypt/Textmantle")->Apply(Sizes);
 BENCHMARK(Cfb8EncryptOpenSsl)->Name("Cfb8Encrypt/OpenSSL")->Apply(Sizes);
 BENCHMARK(Cfb8DecryptTextmantle)->Name("Cfb8Decrypt/Textmantle")->Apply(Sizes);
 BENCHMARK(Cfb8DecryptOpenSsl)->Name("Cfb8Decrypt/OpenSSL")->Apply(Sizes);
+BENCHMARK_CAPTURE(BlockModeTextmantle, Ecb, BlockMode::kEcbEncrypt)
+    ->Name("EcbEncrypt/Textmantle")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BlockModeOpenSsl, Ecb, BlockMode::kEcbEncrypt)
+    ->Name("EcbEncrypt/OpenSSL")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BlockModeTextmantle, Cbc, BlockMode::kCbcDecrypt)
+    ->Name("CbcDecrypt/Textmantle")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BlockModeOpenSsl, Cbc, BlockMode::kCbcDecrypt)
+    ->Name("CbcDecrypt/OpenSSL")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BlockModeTextmantle, Ctr, BlockMode::kCtr)->Name("Ctr/Textmantle")->Apply(Sizes);
+BENCHMARK_CAPTURE(BlockModeOpenSsl, Ctr, BlockMode::kCtr)->Name("Ctr/OpenSSL")->Apply(Sizes);
 BENCHMARK(Sha1Textmantle)->Name("Sha1/Textmantle")->Apply(Sizes);
 BENCHMARK(Sha1OpenSsl)->Name("Sha1/OpenSSL")->Apply(Sizes);
 BENCHMARK(Base64EncodeTextmantle)->Name("Base64Encode/Textmantle")->Apply(Sizes);

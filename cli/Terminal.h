@@ -1,7 +1,7 @@
 #pragma once
 
 // The user's terminal (the console on Windows), environment and key files, as the key sources
-// need them.
+// need them, and what the text commands need to know of standard input and of text files.
 
 #include <chrono>
 #include <cstddef>
@@ -41,5 +41,11 @@ bool ReadEnvironment(const char* name, std::string& value);
 // writes to for wait ends with std::errc::timed_out. Throws std::system_error.
 std::size_t ReadStream(const std::filesystem::path& path, char* buffer, std::size_t size,
                        std::chrono::milliseconds wait);
+
+// Standard input is a regular file, which can be read again from where it started.
+bool StandardInputIsFile();
+
+// The line break of the platform's text files: LF, or CR LF on Windows.
+std::string_view PlatformLineBreak();
 
 }  // namespace textmantle::cli

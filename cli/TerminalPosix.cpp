@@ -150,4 +150,13 @@ bool ReadEnvironment(const char* name, std::string& value) {
   return true;
 }
 
+bool StandardInputIsFile() {
+  struct stat status {};
+  return fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string_view PlatformLineBreak() {
+  return "\n";
+}
+
 }  // namespace textmantle::cli

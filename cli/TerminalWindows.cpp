@@ -145,4 +145,12 @@ bool ReadEnvironment(const char* name, std::string& value) {
   return true;
 }
 
+bool StandardInputIsFile() {
+  return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
+}
+
+std::string_view PlatformLineBreak() {
+  return "\r\n";
+}
+
 }  // namespace textmantle::cli

@@ -4,10 +4,10 @@
 
 namespace textmantle::cli {
 
-// The text commands read standard input whole and write standard output; they return the
-// exit status and report failures on standard error.
-// Each reads standard input whole and writes standard output, and returns the exit status;
-// what they cannot recover from is thrown with a message for the user.
+// Each reads standard input and writes standard output, and returns the exit status; what
+// they cannot recover from is thrown with a message for the user. They look at the text twice:
+// a regular file on standard input is read twice, in pieces, so memory stays bounded whatever
+// its size; a pipe is held whole once.
 int RunEncrypt(const Options& options);
 int RunDecrypt(const Options& options);
 int RunSelfTest();

@@ -1,8 +1,11 @@
 #include "crypto/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
+#include "crypto/CpuLevel.h"
+#include "crypto/Kernels.h"
 #include "text/ByteSpan.h"
 
 namespace textmantle {
@@ -31,6 +34,10 @@ std::size_t Base64EncodeBytes(std::span<const std::uint8_t> in, std::span<char> 
   if (out.size() < written) throw std::length_error("Base64 output buffer too small");
   std::size_t i = 0;
   char* o = out.data();
+  if (const auto kernel = kernels::Base64EncodeFor(ActiveCpuLevel())) {
+    i = kernel(in.data(), in.size(), o);
+    o += i / 3 * 4;
+  }
   for (; i + 3 <= in.size(); i += 3) {
     const unsigned b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];
     *o++ = kAlphabet[b0 >> 2];
@@ -65,20 +72,40 @@ std::size_t Base64DecodeBytes(std::span<const char> in, std::span<std::uint8_t> 
   if (out.size() < Base64MaxDecodedSize(in.size())) {
     throw std::length_error("Base64 output buffer too small");
   }
-  // A position whose character has no value keeps what the previous group left there;
-  // before the first group that is 0.
-  std::array<unsigned, 4> s{};
+  return Base64Decoder().Decode(in.first(in.size() - in.size() % 4), out.data());
+}
+
+std::size_t Base64Decoder::Decode(std::span<const char> in, std::uint8_t* out) {
+  auto& s = values_;
+  const auto kernel = kernels::Base64DecodeFor(ActiveCpuLevel());
+  // Groups the kernel may not take go through the reference loop, a step of the kernel's
+  // size at a time; after a run of the kernel, the values of its last group stand.
+  constexpr std::size_t kStep = 32;
   std::size_t written = 0;
-  for (std::size_t group = 0; group + 4 <= in.size(); group += 4) {
-    for (std::size_t p = 0; p < 4; ++p) {
-      const std::uint8_t value = kDecodingValues[static_cast<unsigned char>(in[group + p])];
-      if (value != kNoValue) s[p] = value;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (kernel) {
+      const std::size_t taken = kernel(in.data() + i, in.size() - i, out + written);
+      if (taken > 0) {
+        i += taken;
+        written += taken / 4 * 3;
+        for (std::size_t p = 0; p < 4; ++p) {
+          s[p] = kDecodingValues[static_cast<unsigned char>(in[i - 4 + p])];
+        }
+      }
     }
-    out[written++] = static_cast<std::uint8_t>((s[0] << 2) | (s[1] >> 4));
-    if (s[2] == kPadding) continue;
-    out[written++] = static_cast<std::uint8_t>((s[1] << 4) | (s[2] >> 2));
-    if (s[3] == kPadding) continue;
-    out[written++] = static_cast<std::uint8_t>((s[2] << 6) | s[3]);
+    const std::size_t end = kernel ? std::min(in.size(), i + kStep) : in.size();
+    for (; i < end; i += 4) {
+      for (std::size_t p = 0; p < 4; ++p) {
+        const std::uint8_t value = kDecodingValues[static_cast<unsigned char>(in[i + p])];
+        if (value != kNoValue) s[p] = value;
+      }
+      out[written++] = static_cast<std::uint8_t>((s[0] << 2) | (s[1] >> 4));
+      if (s[2] == kPadding) continue;
+      out[written++] = static_cast<std::uint8_t>((s[1] << 4) | (s[2] >> 2));
+      if (s[3] == kPadding) continue;
+      out[written++] = static_cast<std::uint8_t>((s[2] << 6) | s[3]);
+    }
   }
   return written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,5 +30,20 @@ std::string Base64EncodeText(std::string_view text);
 // bytes; returns the count written.
 std::size_t Base64DecodeBytes(std::span<const char> in, std::span<std::uint8_t> out);
 std::string Base64DecodeText(std::string_view text);
+
+// Base64DecodeBytes over a text that comes in pieces: the values a group leaves for the next
+// are kept between calls, so decoding the pieces one after another gives the bytes of decoding
+// them joined.
+class Base64Decoder {
+ public:
+  // in is a whole number of groups (a multiple of 4 characters); out holds in.size() / 4 * 3
+  // bytes. Returns the count written.
+  std::size_t Decode(std::span<const char> in, std::uint8_t* out);
+
+ private:
+  // A position whose character has no value keeps what the previous group left there;
+  // before the first group that is 0.
+  std::array<unsigned, 4> values_{};
+};
 
 }  // namespace textmantle

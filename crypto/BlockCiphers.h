@@ -52,13 +52,14 @@ class TBlockCipher128 : public TBlockCipher {
   void CheckInitialized() const;
   // Raises std::invalid_argument unless both are exactly one block.
   static void CheckBlocks(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
-
- private:
   // Checks the state and that out can take in; the mode operations start with it.
   void BeginMode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const;
   // Encrypts the chaining vector in place and XORs its first bytes into the tail.
   void StreamTail(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
+  // For a cipher's own faster forms of the modes.
+  Block& ChainVector() { return chainVector_; }
 
+ private:
   Block initVector_;
   Block chainVector_;
 };

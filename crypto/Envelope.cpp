@@ -2,38 +2,48 @@
 
 #include <stdexcept>
 
-#include "crypto/Rijndael.h"
-#include "crypto/Sha1.h"
+#include "crypto/Base64.h"
+#include "crypto/EnvelopeStream.h"
 
 namespace textmantle {
 namespace {
 
 // Shorter texts are never wrapped, nor unwrapped on the way back.
 constexpr std::size_t kWrapThreshold = 100;
+constexpr std::size_t kPiece = 256 * 1024;
 
 }  // namespace
 
 std::string EncryptToEnvelope(std::string_view text, std::string_view key, int lineLength) {
   if (text.starts_with(kEnvelopeMarker)) return std::string(text);
-  TRijndael cipher;
-  cipher.InitFromPassphrase(key, kSha1Class);
-  std::string result(kEnvelopeMarker);
-  result += cipher.EncryptText(text);
-  cipher.Wipe();
-  return WrapLines(result, lineLength);
+  EnvelopeEncryptor encryptor(key, lineLength, text.size());
+  std::string result;
+  const std::size_t core = Base64EncodedSize(text.size());
+  result.reserve(kEnvelopeMarker.size() + core + core / static_cast<std::size_t>(lineLength) + 1);
+  // In pieces, so that the pipeline's buffers stay small and in the cache.
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    encryptor.Add(text.substr(at, kPiece), result);
+  }
+  encryptor.Finish(result);
+  return result;
 }
 
 std::string DecryptFromEnvelope(std::string_view text, std::string_view key) {
-  const std::string unwrapped = UnwrapLines(text);
-  std::string_view core = unwrapped;
-  if (!core.starts_with(kEnvelopeMarker)) return {};
-  core.remove_prefix(kEnvelopeMarker.size());
-
-  TRijndael cipher;
-  cipher.InitFromPassphrase(key, kSha1Class);
-  std::string plain = cipher.DecryptText(core);
-  cipher.Wipe();
-  while (!plain.empty() && static_cast<unsigned char>(plain.back()) <= ' ') plain.pop_back();
+  // The marker is looked for before any cipher is made.
+  std::string marker;
+  for (const char c : text) {
+    if (marker.size() == kEnvelopeMarker.size()) break;
+    if (text.size() >= kWrapThreshold && (c == '\r' || c == '\n')) continue;
+    marker.push_back(c);
+  }
+  if (marker != kEnvelopeMarker) return {};
+  EnvelopeDecryptor decryptor(key, text.size());
+  std::string plain;
+  plain.reserve(Base64MaxDecodedSize(text.size()));
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    decryptor.Add(text.substr(at, kPiece), plain);
+  }
+  decryptor.Finish(plain);
   return plain;
 }
 

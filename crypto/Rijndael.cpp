@@ -1,17 +1,16 @@
 #include "crypto/Rijndael.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "crypto/CipherConst.h"
+#include "crypto/CpuLevel.h"
 #include "crypto/SecureWipe.h"
 
 namespace textmantle {
 namespace {
 
-using cipher_const::kDecryptTables;
-using cipher_const::kEncryptTables;
 using cipher_const::kInvMixTables;
-using cipher_const::kInvSbox;
 using cipher_const::kSbox;
 
 constexpr int kMaxWords = 4 * 15;
@@ -19,13 +18,6 @@ constexpr int kMaxWords = 4 * 15;
 std::uint32_t LoadColumn(const std::uint8_t* p) {
   return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
          (std::uint32_t{p[3]} << 24);
-}
-
-void StoreColumn(std::uint32_t w, std::uint8_t* p) {
-  p[0] = static_cast<std::uint8_t>(w);
-  p[1] = static_cast<std::uint8_t>(w >> 8);
-  p[2] = static_cast<std::uint8_t>(w >> 16);
-  p[3] = static_cast<std::uint8_t>(w >> 24);
 }
 
 std::uint8_t ByteOf(std::uint32_t w, int row) {
@@ -83,60 +75,77 @@ void TRijndael::ExpandKey(std::span<const std::uint8_t> key, std::uint32_t sizeB
   SecureZero(std::span(w));
 }
 
+kernels::AesKey TRijndael::Key() const {
+  return {encKeys_.front().data(), decKeys_.front().data(), roundCount_};
+}
+
 void TRijndael::EncryptBlock(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
   CheckInitialized();
   CheckBlocks(in, out);
-  const auto& t = kEncryptTables;
-  std::array<std::uint32_t, 4> s;
-  for (int c = 0; c < 4; ++c) s[c] = LoadColumn(&in[4 * c]) ^ encKeys_[0][c];
-  std::array<std::uint32_t, 4> u;
-  for (int round = 1; round < roundCount_; ++round) {
-    const auto& k = encKeys_[round];
-    // ShiftRows: row r of column c comes from column c + r.
-    for (int c = 0; c < 4; ++c) {
-      u[c] = t[0][ByteOf(s[c], 0)] ^ t[1][ByteOf(s[(c + 1) % 4], 1)] ^
-             t[2][ByteOf(s[(c + 2) % 4], 2)] ^ t[3][ByteOf(s[(c + 3) % 4], 3)] ^ k[c];
-    }
-    s = u;
-  }
-  const auto& k = encKeys_[roundCount_];
-  for (int c = 0; c < 4; ++c) {
-    u[c] =
-        cipher_const::Column(kSbox[ByteOf(s[c], 0)], kSbox[ByteOf(s[(c + 1) % 4], 1)],
-                             kSbox[ByteOf(s[(c + 2) % 4], 2)], kSbox[ByteOf(s[(c + 3) % 4], 3)]) ^
-        k[c];
-  }
-  for (int c = 0; c < 4; ++c) StoreColumn(u[c], &out[4 * c]);
-  SecureZero(std::span(s));
-  SecureZero(std::span(u));
+  kernels::AesFor(ActiveCpuLevel()).encryptBlocks(Key(), in.data(), out.data(), 1);
 }
 
 void TRijndael::DecryptBlock(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
   CheckInitialized();
   CheckBlocks(in, out);
-  const auto& t = kDecryptTables;
-  std::array<std::uint32_t, 4> s;
-  for (int c = 0; c < 4; ++c) s[c] = LoadColumn(&in[4 * c]) ^ decKeys_[roundCount_][c];
-  std::array<std::uint32_t, 4> u;
-  for (int round = roundCount_ - 1; round >= 1; --round) {
-    const auto& k = decKeys_[round];
-    // InvShiftRows: row r of column c comes from column c - r.
-    for (int c = 0; c < 4; ++c) {
-      u[c] = t[0][ByteOf(s[c], 0)] ^ t[1][ByteOf(s[(c + 3) % 4], 1)] ^
-             t[2][ByteOf(s[(c + 2) % 4], 2)] ^ t[3][ByteOf(s[(c + 1) % 4], 3)] ^ k[c];
-    }
-    s = u;
+  kernels::AesFor(ActiveCpuLevel()).decryptBlocks(Key(), in.data(), out.data(), 1);
+}
+
+void TRijndael::CheckWholeBlocks(std::span<const std::uint8_t> in,
+                                 std::span<std::uint8_t> out) const {
+  BeginMode(in, out);
+  if (in.size() % kBlockBytes != 0) throw std::invalid_argument("Not a whole number of blocks");
+}
+
+void TRijndael::EncryptBlocks(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  CheckWholeBlocks(in, out);
+  kernels::AesFor(ActiveCpuLevel())
+      .encryptBlocks(Key(), in.data(), out.data(), in.size() / kBlockBytes);
+}
+
+void TRijndael::DecryptBlocks(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  CheckWholeBlocks(in, out);
+  kernels::AesFor(ActiveCpuLevel())
+      .decryptBlocks(Key(), in.data(), out.data(), in.size() / kBlockBytes);
+}
+
+void TRijndael::Cfb8Encrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  BeginMode(in, out);
+  kernels::AesFor(ActiveCpuLevel())
+      .cfb8Encrypt(Key(), ChainVector().data(), in.data(), out.data(), in.size());
+}
+
+void TRijndael::Cfb8Decrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  BeginMode(in, out);
+  kernels::AesFor(ActiveCpuLevel())
+      .cfb8Decrypt(Key(), ChainVector().data(), in.data(), out.data(), in.size());
+}
+
+void TRijndael::CbcDecrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  BeginMode(in, out);
+  const std::size_t whole = in.size() - in.size() % kBlockBytes;
+  kernels::AesFor(ActiveCpuLevel())
+      .cbcDecrypt(Key(), ChainVector().data(), in.data(), out.data(), whole / kBlockBytes);
+  if (whole < in.size()) StreamTail(in.subspan(whole), out.subspan(whole));
+}
+
+void TRijndael::CtrEncrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  BeginMode(in, out);
+  const std::size_t whole = in.size() - in.size() % kBlockBytes;
+  kernels::AesFor(ActiveCpuLevel())
+      .ctr(Key(), ChainVector().data(), in.data(), out.data(), whole / kBlockBytes);
+  if (whole < in.size()) {
+    // The last, partial block uses one more counter value, like every block before it.
+    Block x;
+    EncryptBlock(ChainVector(), x);
+    IncrementCounter();
+    for (std::size_t j = whole; j < in.size(); ++j) out[j] = in[j] ^ x[j - whole];
+    SecureZero(std::span(x));
   }
-  const auto& k = decKeys_[0];
-  for (int c = 0; c < 4; ++c) {
-    u[c] = cipher_const::Column(kInvSbox[ByteOf(s[c], 0)], kInvSbox[ByteOf(s[(c + 3) % 4], 1)],
-                                kInvSbox[ByteOf(s[(c + 2) % 4], 2)],
-                                kInvSbox[ByteOf(s[(c + 1) % 4], 3)]) ^
-           k[c];
-  }
-  for (int c = 0; c < 4; ++c) StoreColumn(u[c], &out[4 * c]);
-  SecureZero(std::span(s));
-  SecureZero(std::span(u));
+}
+
+void TRijndael::CtrDecrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  CtrEncrypt(in, out);
 }
 
 void TRijndael::Wipe() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "crypto/BlockCiphers.h"
+#include "crypto/Kernels.h"
 
 namespace textmantle {
 
@@ -34,6 +35,20 @@ class TRijndael final : public TBlockCipher128 {
   void DecryptBlock(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) override;
   void Wipe() override;
 
+  // Electronic codebook over whole blocks: the block transform of every 16 bytes, as many in
+  // flight as the processor allows. in and out have the same size, a multiple of 16, and may
+  // be the same buffer.
+  void EncryptBlocks(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
+  void DecryptBlocks(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
+
+  // The modes whose work the processor can speed up (CpuLevel.h); the others are those of
+  // TBlockCipher128 over EncryptBlock.
+  void Cfb8Encrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) override;
+  void Cfb8Decrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) override;
+  void CbcDecrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) override;
+  void CtrEncrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) override;
+  void CtrDecrypt(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) override;
+
   int RoundCount() const { return roundCount_; }
   const RoundKeys& EncKeys() const { return encKeys_; }
   const RoundKeys& DecKeys() const { return decKeys_; }
@@ -42,6 +57,9 @@ class TRijndael final : public TBlockCipher128 {
   void ExpandKey(std::span<const std::uint8_t> key, std::uint32_t sizeBits) override;
 
  private:
+  kernels::AesKey Key() const;
+  void CheckWholeBlocks(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const;
+
   int roundCount_ = 0;
   RoundKeys encKeys_{};
   RoundKeys decKeys_{};

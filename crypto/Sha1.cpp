@@ -4,6 +4,8 @@
 #include <bit>
 #include <utility>
 
+#include "crypto/CpuLevel.h"
+#include "crypto/Kernels.h"
 #include "crypto/SecureWipe.h"
 
 namespace textmantle {
@@ -62,6 +64,28 @@ inline void AllSteps(std::array<std::uint32_t, 5>& h, const std::array<std::uint
 
 }  // namespace
 
+namespace kernels {
+
+// The reference: the whole schedule, then the 80 steps written out; the schedule is wiped
+// once, after the last block.
+void PortableSha1(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks) {
+  std::array<std::uint32_t, 5> h;
+  std::copy_n(state, 5, h.begin());
+  std::array<std::uint32_t, 80> w;
+  for (std::size_t b = 0; b < blocks; ++b, data += 64) {
+    for (std::size_t t = 0; t < 16; ++t) w[t] = LoadBigEndian(data + 4 * t);
+    for (std::size_t t = 16; t < 80; ++t) {
+      w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    }
+    AllSteps(h, w, std::make_index_sequence<80>{});
+  }
+  std::copy(h.begin(), h.end(), state);
+  SecureZero(std::span(w));
+  SecureZero(std::span(h));
+}
+
+}  // namespace kernels
+
 TSha1::~TSha1() {
   if (initialized_) Wipe();
 }
@@ -80,28 +104,28 @@ void TSha1::HashBytes(std::span<const std::uint8_t> data) {
   bitCountLow_ += lowBits;
   if (bitCountLow_ < lowBits) ++bitCountHigh_;
 
-  while (!data.empty()) {
+  if (bufferIndex_ > 0) {
     const std::size_t free = blockBuffer_.size() - bufferIndex_;
-    if (free > data.size()) {
-      std::copy(data.begin(), data.end(), blockBuffer_.begin() + bufferIndex_);
-      bufferIndex_ += static_cast<std::uint32_t>(data.size());
-      return;
-    }
-    std::copy_n(data.begin(), free, blockBuffer_.begin() + bufferIndex_);
-    data = data.subspan(free);
+    const std::size_t take = std::min(free, data.size());
+    std::copy_n(data.begin(), take, blockBuffer_.begin() + bufferIndex_);
+    bufferIndex_ += static_cast<std::uint32_t>(take);
+    data = data.subspan(take);
+    if (bufferIndex_ < blockBuffer_.size()) return;
     CompressBlock();
   }
+  // Whole blocks straight from the input, in one call of the kernel.
+  const std::size_t blocks = data.size() / blockBuffer_.size();
+  if (blocks > 0) {
+    kernels::Sha1For(ActiveCpuLevel())(hashState_.data(), data.data(), blocks);
+    data = data.subspan(blocks * blockBuffer_.size());
+  }
+  std::copy(data.begin(), data.end(), blockBuffer_.begin());
+  bufferIndex_ = static_cast<std::uint32_t>(data.size());
 }
 
 void TSha1::CompressBlock() {
   bufferIndex_ = 0;
-  std::array<std::uint32_t, 80> w;
-  for (std::size_t t = 0; t < 16; ++t) w[t] = LoadBigEndian(&blockBuffer_[4 * t]);
-  for (std::size_t t = 16; t < 80; ++t) {
-    w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-  }
-  AllSteps(hashState_, w, std::make_index_sequence<80>{});
-  SecureZero(std::span(w));
+  kernels::Sha1For(ActiveCpuLevel())(hashState_.data(), blockBuffer_.data(), 1);
   SecureZero(std::span(blockBuffer_));
 }
 

@@ -23,6 +23,8 @@ struct CliRun {
 
 // Runs textmantle-cli without a terminal or console, feeding input on standard input.
 CliResult RunCli(const CliRun& run);
+// The same with the regular file at path as standard input (run.input is not used).
+CliResult RunCliOnFile(const CliRun& run, const std::string& path);
 
 // Windows offers tests no pseudo-terminal to stand in for the console.
 #ifdef _WIN32

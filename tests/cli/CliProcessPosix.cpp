@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 #include <system_error>
 
@@ -49,8 +50,11 @@ CliResult Exchange(pid_t child, int input, std::string_view data, int out, int e
   std::size_t answeredUpTo = 0;
   bool outOpen = true, errOpen = err >= 0, terminalOpen = terminal >= 0;
   if (!data.empty()) {
-    // Inputs are small; the pipe buffer holds them.
-    if (::write(input, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+    // Inputs are small; the pipe buffer holds them. A tool that ends without reading (a wrong
+    // command line) may have closed the pipe first: that is no error of the test's.
+    std::signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = ::write(input, data.data(), data.size());
+    if (written != static_cast<ssize_t>(data.size()) && !(written < 0 && errno == EPIPE)) {
       throw std::runtime_error("short write to the tool's input");
     }
   }
@@ -91,13 +95,14 @@ CliResult Exchange(pid_t child, int input, std::string_view data, int out, int e
 
 }  // namespace
 
-CliResult RunCli(const CliRun& run) {
+CliResult RunCliOnFile(const CliRun& run, const std::string& path) {
   Pipe input, out, err;
   const pid_t child = fork();
   if (child < 0) throw std::system_error(errno, std::generic_category());
   if (child == 0) {
     setsid();  // no controlling terminal: the tool cannot prompt
-    dup2(input.read, STDIN_FILENO);
+    const int file = path.empty() ? -1 : open(path.c_str(), O_RDONLY);
+    dup2(file >= 0 ? file : input.read, STDIN_FILENO);
     dup2(out.write, STDOUT_FILENO);
     dup2(err.write, STDERR_FILENO);
     ExecCli(run);
@@ -105,7 +110,8 @@ CliResult RunCli(const CliRun& run) {
   close(input.read);
   close(out.write);
   close(err.write);
-  CliResult result = Exchange(child, input.write, run.input, out.read, err.read, -1, {}, nullptr);
+  CliResult result = Exchange(child, input.write, path.empty() ? std::string_view(run.input) : "",
+                              out.read, err.read, -1, {}, nullptr);
   close(out.read);
   close(err.read);
   return result;
@@ -130,6 +136,10 @@ CliResult RunCliWithTerminal(const CliRun& run, const std::vector<std::string>& 
   close(out.read);
   close(master);
   return result;
+}
+
+CliResult RunCli(const CliRun& run) {
+  return RunCliOnFile(run, "");
 }
 
 }  // namespace textmantle::testing

@@ -103,7 +103,7 @@ std::string ReadAll(HANDLE pipe) {
 
 }  // namespace
 
-CliResult RunCli(const CliRun& run) {
+CliResult RunCliOnFile(const CliRun& run, const std::string& path) {
   Pipe input(/*childReads=*/true), out(false), err(false);
   std::wstring commandLine = Quoted(Wide(TEXTMANTLE_CLI_PATH));
   for (const std::string& argument : run.arguments) commandLine += L" " + Quoted(Wide(argument));
@@ -115,6 +115,15 @@ CliResult RunCli(const CliRun& run) {
   startup.hStdInput = input.read.Get();
   startup.hStdOutput = out.write.Get();
   startup.hStdError = err.write.Get();
+  Handle file;
+  if (!path.empty()) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE opened = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) Fail("CreateFileW");
+    *file.Out() = opened;
+    startup.hStdInput = opened;
+  }
   PROCESS_INFORMATION process{};
   // No console: the tool cannot prompt.
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
@@ -131,8 +140,10 @@ CliResult RunCli(const CliRun& run) {
   CliResult result;
   std::thread writer([&] {
     DWORD written = 0;
-    WriteFile(input.write.Get(), run.input.data(), static_cast<DWORD>(run.input.size()), &written,
-              nullptr);
+    if (path.empty()) {
+      WriteFile(input.write.Get(), run.input.data(), static_cast<DWORD>(run.input.size()), &written,
+                nullptr);
+    }
     input.write.Close();
   });
   std::thread outReader([&] { result.out = ReadAll(out.read.Get()); });
@@ -151,6 +162,10 @@ CliResult RunCli(const CliRun& run) {
 
 CliResult RunCliWithTerminal(const CliRun&, const std::vector<std::string>&, std::string&) {
   throw std::logic_error("no pseudo-terminal on Windows");
+}
+
+CliResult RunCli(const CliRun& run) {
+  return RunCliOnFile(run, "");
 }
 
 }  // namespace textmantle::testing

@@ -23,6 +23,13 @@ using ::testing::Not;
 
 using namespace std::string_literals;
 
+// decrypt writes the platform's line breaks.
+#ifdef _WIN32
+const std::string kLineBreak = "\r\n";
+#else
+const std::string kLineBreak = "\n";
+#endif
+
 // A throwaway key used only by these tests.
 constexpr const char* kKey = "correct horse 7";
 
@@ -80,7 +87,8 @@ TEST_F(CliTest, RoundTripThroughPipes) {
   const CliResult decrypted = Decrypt(encrypted.out);
   ASSERT_EQ(decrypted.status, 0) << decrypted.err;
   // Trailing line breaks do not survive the envelope; the tool adds one.
-  EXPECT_EQ(decrypted.out, "Grüße — Привет, κόσμε, 世界 🙂\r\nsecond line\n");
+  EXPECT_EQ(decrypted.out, "Grüße — Привет, κόσμε, 世界 🙂"s + kLineBreak +
+                               "second line" + kLineBreak);
 }
 
 TEST_F(CliTest, EnvelopeIsTheLibrarysWithTheKeyFileLessOneNewline) {
@@ -113,13 +121,55 @@ TEST_F(CliTest, LineLengthWrapsLongEnvelopes) {
   EXPECT_EQ(result.out.find('\n'), 50u);
 }
 
+TEST_F(CliTest, LineBreaksAreEncryptedAsCrLfWhateverTheInputHas) {
+  // What the tray program and the Windows build make of the same text.
+  EXPECT_EQ(Encrypt("a\nb").out, EncryptToEnvelope("a\r\nb", kKey, 60) + "\n");
+  EXPECT_EQ(Encrypt("a\r\nb").out, EncryptToEnvelope("a\r\nb", kKey, 60) + "\n");
+  EXPECT_EQ(Encrypt("a\rb\n\nc\r").out, EncryptToEnvelope("a\r\nb\r\n\r\nc\r\n", kKey, 60) + "\n");
+  const std::string lines(300, 'x');
+  EXPECT_EQ(Encrypt(lines + "\n" + lines + "\r" + lines).out,
+            EncryptToEnvelope(lines + "\r\n" + lines + "\r\n" + lines, kKey, 60) + "\n");
+}
+
+TEST_F(CliTest, DecryptWritesThePlatformsLineBreaks) {
+  const CliResult result = Decrypt(EncryptToEnvelope("one\r\ntwo\rthree\nfour\r\n", kKey, 60));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "one"s + kLineBreak + "two" + kLineBreak + "three" + kLineBreak + "four" + kLineBreak);
+}
+
+TEST_F(CliTest, AFileOnStandardInputIsReadInPiecesAndGivesTheEnvelopeOfTheWholeText) {
+  // Larger than a piece of the tool's reading, with characters cut between pieces.
+  const std::string line = "Grüße, café – 50 €\nline two\r\n";
+  const std::string eightBit = "Gr\xFC\xDF\x65, caf\xE9 \x96 50 \x80\r\nline two\r\n";
+  std::string text, expected;
+  for (int i = 0; i < 70'000; ++i) {
+    text += line;
+    expected += eightBit;
+  }
+  const std::string path = (directory_ / "text").string();
+  WriteFile(path, text);
+  const CliResult encrypted = RunCliOnFile({{"encrypt", "--key-file", keyFile_}, "", {}}, path);
+  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_TRUE(encrypted.out == EncryptToEnvelope(expected, kKey, 60) + "\n");
+
+  WriteFile(path, encrypted.out);
+  const CliResult decrypted = RunCliOnFile({{"decrypt", "--key-file", keyFile_}, "", {}}, path);
+  ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+  std::string platform;
+  for (int i = 0; i < 70'000; ++i) {
+    platform += "Grüße, café – 50 €"s + kLineBreak + "line two" + std::string(kLineBreak);
+  }
+  EXPECT_TRUE(decrypted.out == platform) << decrypted.out.size() << " bytes";
+}
+
 TEST_F(CliTest, DecryptsEnvelopesWithCrLfLineBreaks) {
   std::string envelope = EncryptToEnvelope(std::string(200, 'y'), kKey, 40);
   std::string crlf;
   for (const char c : envelope) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const CliResult result = Decrypt(crlf + "\r\n");
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, std::string(200, 'y') + "\n");
+  EXPECT_EQ(result.out, std::string(200, 'y') + kLineBreak);
 }
 
 TEST_F(CliTest, TextThatFitsWindows1252IsEncryptedAsItsWindows1252Bytes) {
@@ -135,14 +185,14 @@ TEST_F(CliTest, LegacyBytesAreReadInTheCodePage) {
   ASSERT_EQ(fromLegacy.status, 0);
   EXPECT_EQ(fromLegacy.out, fromUtf8.out);
   EXPECT_EQ(fromUtf8.out, EncryptToEnvelope("caf\xE9", kKey, 60) + "\n");
-  EXPECT_EQ(Decrypt(fromUtf8.out).out, "café\n");
+  EXPECT_EQ(Decrypt(fromUtf8.out).out, "café" + kLineBreak);
 }
 
 TEST_F(CliTest, CodePageChoosesTheEightBitForm) {
   const CliResult result = Encrypt("Привет", {"--code-page", "1251"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, EncryptToEnvelope("\xCF\xF0\xE8\xE2\xE5\xF2", kKey, 60) + "\n");
-  EXPECT_EQ(Decrypt(result.out, {"--code-page", "1251"}).out, "Привет\n");
+  EXPECT_EQ(Decrypt(result.out, {"--code-page", "1251"}).out, "Привет" + kLineBreak);
 }
 
 TEST_F(CliTest, EncryptedTextIsLeftAsItIs) {
