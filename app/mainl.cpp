@@ -179,6 +179,13 @@ void TForm1::HKManHotKeyPressed(std::uint32_t /*hotKey*/, std::uint16_t index) {
   });
 }
 
+bool TForm1::PressSlot(int slot) {
+  const std::uint16_t id = hotKeyIds_.at(static_cast<std::size_t>(slot - 1));
+  if (id == 0) return false;
+  HKManHotKeyPressed(0, id);
+  return true;
+}
+
 void TForm1::Disarm() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
   if (!ClipNote1.Active) return;

@@ -55,6 +55,9 @@ class TForm1 final : public TForm1Events {
 
   // What the system reports.
   void HKManHotKeyPressed(std::uint32_t hotKey, std::uint16_t index);
+  // A press of the slot's hotkey that reaches the program another way (a command bound in the
+  // desktop); false when the slot has no hotkey.
+  bool PressSlot(int slot);
   void ClipNote1ClipboardChange(TClipNote& sender);
   void Timer1Timer();
   void ArmClearTimer();
