@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/WindowService.h"
-#include "platform/x11/HiddenWindows.h"
+#include "platform/linux/HiddenWindows.h"
 #include "platform/x11/X11Desktop.h"
 
 namespace textmantle {

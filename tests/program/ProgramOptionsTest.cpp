@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ProgramCommand::kHelp,
                  std::nullopt,
                  0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ParseProgramOptions, HelpEndsTheReading) {
   EXPECT_EQ(ParseProgramOptions({"-h", "--bogus"}).command, ProgramCommand::kHelp);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--diagnose", "--hotkey", "1"},
                    "--hotkey cannot be combined with another command"},
         RefusedRow{"DiagnoseWithValue", {"--diagnose=yes"}, "unknown option '--diagnose=yes'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct BackendRow {
   const char* name;
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackendRow{"VariableAsksForWayland", {}, {"wayland", ""}, kWayland},
         BackendRow{"OptionBeatsVariable", {"--platform", "x11"}, {"wayland", "wayland-0"}, kX11},
         BackendRow{"OptionWayland", {"--platform", "wayland"}, {"", ""}, kWayland}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ChooseBackend, AnUnknownVariableIsAUsageError) {
   EXPECT_THROW(ChooseBackend({}, {"mir", ""}), ProgramUsageError);

@@ -1,4 +1,4 @@
-#include "platform/x11/keyboard/VirtualKeySymbols.h"
+#include "platform/linux/VirtualKeySymbols.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

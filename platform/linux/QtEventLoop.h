@@ -1,15 +1,15 @@
 #pragma once
 
 #include "platform/EventLoop.h"
-#include "platform/x11/HiddenWindows.h"
+#include "platform/linux/HiddenWindows.h"
 
 namespace textmantle {
 
-// Qt's event loop is the message loop: posted messages, timers and X events all arrive
-// through it.
-class X11EventLoop final : public EventLoop {
+// Qt's event loop is the message loop: posted messages, timers and the desktop's events all
+// arrive through it.
+class QtEventLoop final : public EventLoop {
  public:
-  explicit X11EventLoop(HiddenWindows& windows) : windows_(windows) {}
+  explicit QtEventLoop(HiddenWindows& windows) : windows_(windows) {}
 
   std::uint32_t GetTickCount() override;
   bool SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t interval) override;

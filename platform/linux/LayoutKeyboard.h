@@ -1,16 +1,23 @@
 #pragma once
 
 #include "platform/KeyboardService.h"
-#include "platform/x11/keyboard/X11KeyNames.h"
-#include "platform/x11/keyboard/X11Keystrokes.h"
+#include "platform/linux/LayoutKeyNames.h"
 
 namespace textmantle {
 
-// The keyboard service of the X11 desktop: keystrokes through XTest, layouts and key names
-// from the program's tables.
-class X11Keyboard final : public KeyboardService {
+// Synthesized key events for the application that has the keyboard.
+class KeystrokeSender {
  public:
-  X11Keyboard(X11Keystrokes& keystrokes, X11KeyNames& names);
+  virtual ~KeystrokeSender() = default;
+  // Presses or releases the key of the virtual key; unknown keys are ignored.
+  virtual void Send(std::uint8_t virtualKey, bool release) = 0;
+};
+
+// The keyboard service of the Linux desktops: keystrokes through the desktop's mechanism,
+// layouts and key names from the program's tables.
+class LayoutKeyboard final : public KeyboardService {
+ public:
+  LayoutKeyboard(KeystrokeSender& keystrokes, LayoutKeyNames& names);
 
   void SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, unsigned flags) override;
   std::int16_t VkKeyScan(char character) override;
@@ -24,8 +31,8 @@ class X11Keyboard final : public KeyboardService {
   bool UnloadKeyboardLayout(KeyboardLayout layout) override;
 
  private:
-  X11Keystrokes& keystrokes_;
-  X11KeyNames& names_;
+  KeystrokeSender& keystrokes_;
+  LayoutKeyNames& names_;
 };
 
 }  // namespace textmantle

@@ -1,4 +1,4 @@
-#include "platform/x11/X11ClipboardFormats.h"
+#include "platform/linux/MimeClipboardFormats.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/x11/InstanceLockFile.h"
+#include "platform/linux/InstanceLockFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,27 +1,28 @@
 #pragma once
 
 #include <QMimeData>
-#include <QObject>
 #include <functional>
 #include <memory>
 
 #include "platform/ClipboardService.h"
 #include "platform/WindowService.h"
 #include "platform/layouts/NameTables.h"
+#include "platform/linux/SystemClipboard.h"
 #include "text/CodePage.h"
 
 namespace textmantle {
 
-// The CLIPBOARD selection through QClipboard, in the Windows model: X11 has no clipboard
-// lock, so opening always succeeds, and the puts of one access period build one new content
-// that is published when the period ends. X11 has no viewer chain either: one viewer is told
+// A desktop's MIME-typed clipboard in the Windows model: Linux clipboards have no lock, so
+// opening always succeeds, and the puts of one access period build one new content that is
+// published when the period ends. They have no viewer chain either: one viewer is told
 // of every change.
-class X11ClipboardService final : public ClipboardService {
+class MimeClipboardService final : public ClipboardService {
  public:
-  X11ClipboardService(WindowService& windows, std::function<const CodePage&()> codePage);
-  ~X11ClipboardService() override;
-  X11ClipboardService(const X11ClipboardService&) = delete;
-  X11ClipboardService& operator=(const X11ClipboardService&) = delete;
+  MimeClipboardService(SystemClipboard& clipboard, WindowService& windows,
+                       std::function<const CodePage&()> codePage);
+  ~MimeClipboardService() override;
+  MimeClipboardService(const MimeClipboardService&) = delete;
+  MimeClipboardService& operator=(const MimeClipboardService&) = delete;
 
   bool OpenClipboard(WindowHandle owner) override;
   bool CloseClipboard() override;
@@ -48,11 +49,12 @@ class X11ClipboardService final : public ClipboardService {
   std::vector<ClipboardFormat> AvailableFormats();
   // The data of the format in the content (the text as UTF-8); nullopt when it is absent.
   std::optional<QByteArray> DataOf(ClipboardFormat format);
-  // The MIME types and data a put of the block sets; nullopt for a format X11 cannot hold.
+  // The MIME types and data a put of the block sets; nullopt for a format with no MIME type.
   std::optional<Encoded> Encode(ClipboardFormat format, const std::vector<std::uint8_t>& block);
   static void Store(QMimeData& content, const Encoded& encoded);
-  static void Publish(std::unique_ptr<QMimeData> content);
+  void Publish(std::unique_ptr<QMimeData> content);
 
+  SystemClipboard& clipboard_;
   WindowService& windows_;
   std::function<const CodePage&()> codePage_;
   ClipboardFormatRegistry formats_;
@@ -61,8 +63,6 @@ class X11ClipboardService final : public ClipboardService {
   // The content being built has its text from a Unicode put.
   bool buildingHasUnicodeText_ = false;
   WindowHandle viewer_ = kNoWindow;
-  // Ends the connection to the clipboard's change signal with this object.
-  QObject signalContext_;
 };
 
 }  // namespace textmantle

@@ -1,4 +1,4 @@
-#include "platform/x11/keyboard/X11KeyNames.h"
+#include "platform/linux/LayoutKeyNames.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,18 +23,19 @@ const KeyboardLayoutTable* TableOfHandle(KeyboardLayout layout) {
 
 }  // namespace
 
-X11KeyNames::X11KeyNames(const X11Keymap& keymap, std::function<const CodePage&()> codePage)
+LayoutKeyNames::LayoutKeyNames(const KeyboardLayoutSource& keymap,
+                               std::function<const CodePage&()> codePage)
     : keymap_(keymap), codePage_(std::move(codePage)) {}
 
-const KeyboardLayoutTable& X11KeyNames::KeyboardTable() const {
+const KeyboardLayoutTable& LayoutKeyNames::KeyboardTable() const {
   return TableOfLayout(keymap_.ActiveLayoutName());
 }
 
-KeyboardLayout X11KeyNames::GetKeyboardLayout() const {
+KeyboardLayout LayoutKeyNames::GetKeyboardLayout() const {
   return activated_ != 0 ? activated_ : KeyboardTable().handle;
 }
 
-KeyboardLayout X11KeyNames::ActivateKeyboardLayout(KeyboardLayout layout) {
+KeyboardLayout LayoutKeyNames::ActivateKeyboardLayout(KeyboardLayout layout) {
   if (!IsListed(layout)) return 0;
   const KeyboardLayout previous = GetKeyboardLayout();
   // Activating the keyboard's own layout follows the keyboard again, through later switches.
@@ -42,7 +43,7 @@ KeyboardLayout X11KeyNames::ActivateKeyboardLayout(KeyboardLayout layout) {
   return previous;
 }
 
-std::vector<KeyboardLayout> X11KeyNames::GetKeyboardLayoutList() const {
+std::vector<KeyboardLayout> LayoutKeyNames::GetKeyboardLayoutList() const {
   std::vector<KeyboardLayout> handles;
   const auto add = [&handles](KeyboardLayout handle) {
     if (std::ranges::find(handles, handle) == handles.end()) handles.push_back(handle);
@@ -52,19 +53,19 @@ std::vector<KeyboardLayout> X11KeyNames::GetKeyboardLayoutList() const {
   return handles;
 }
 
-bool X11KeyNames::IsListed(KeyboardLayout layout) const {
+bool LayoutKeyNames::IsListed(KeyboardLayout layout) const {
   const std::vector<KeyboardLayout> listed = GetKeyboardLayoutList();
   return std::ranges::find(listed, layout) != listed.end();
 }
 
-KeyboardLayout X11KeyNames::LoadKeyboardLayout(std::string_view name) {
+KeyboardLayout LayoutKeyNames::LoadKeyboardLayout(std::string_view name) {
   const KeyboardLayoutTable* table = FindLayoutTable(name);
   if (table == nullptr) return 0;
   if (std::ranges::find(loaded_, table) == loaded_.end()) loaded_.push_back(table);
   return table->handle;
 }
 
-bool X11KeyNames::UnloadKeyboardLayout(KeyboardLayout layout) {
+bool LayoutKeyNames::UnloadKeyboardLayout(KeyboardLayout layout) {
   const auto found = std::ranges::find(loaded_, layout, &KeyboardLayoutTable::handle);
   if (found == loaded_.end()) return false;
   loaded_.erase(found);
@@ -72,12 +73,12 @@ bool X11KeyNames::UnloadKeyboardLayout(KeyboardLayout layout) {
   return true;
 }
 
-unsigned X11KeyNames::MapVirtualKey(unsigned code, KeyMapping mapping) const {
+unsigned LayoutKeyNames::MapVirtualKey(unsigned code, KeyMapping mapping) const {
   return MapVirtualKeyEx(code, mapping, GetKeyboardLayout());
 }
 
-unsigned X11KeyNames::MapVirtualKeyEx(unsigned code, KeyMapping mapping,
-                                      KeyboardLayout layout) const {
+unsigned LayoutKeyNames::MapVirtualKeyEx(unsigned code, KeyMapping mapping,
+                                         KeyboardLayout layout) const {
   const KeyboardLayoutTable* table = TableOfHandle(layout);
   if (table == nullptr || code > 0xFF) return 0;
   const auto byte = static_cast<std::uint8_t>(code);
@@ -88,7 +89,7 @@ unsigned X11KeyNames::MapVirtualKeyEx(unsigned code, KeyMapping mapping,
   return mapping == KeyMapping::kVirtualKeyToScanCode ? row->scanCode : row->virtualKey;
 }
 
-std::string X11KeyNames::GetKeyNameText(std::uint32_t lParam) const {
+std::string LayoutKeyNames::GetKeyNameText(std::uint32_t lParam) const {
   const KeyboardLayoutTable* table = TableOfHandle(GetKeyboardLayout());
   const auto scanCode = static_cast<std::uint8_t>((lParam >> 16) & 0xFF);
   const bool extended = ((lParam >> 24) & 1) != 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-// How the program's clipboard formats, named after Windows, meet the MIME types of the X11
-// clipboard: the one text is text/plain (always UTF-8), "Rich Text Format" is text/rtf, and
-// every other registered name is the MIME type of the same name.
+// How the program's clipboard formats, named after Windows, meet the MIME types of the Linux
+// clipboards (X11 and Wayland): the one text is text/plain (always UTF-8), "Rich Text Format" is
+// text/rtf, and every other registered name is the MIME type of the same name.
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's own hidden windows. X11 has no window procedures, so the backend keeps them:
-// each handle names a procedure, the messages posted to it wait in Qt's event queue, and its
+// The program's own hidden windows. Linux desktops have no window procedures, so the backend keeps
+// them: each handle names a procedure, the messages posted to it wait in Qt's event queue, and its
 // timers are Qt timers that end with it.
 
 #include <QObject>

@@ -1,11 +1,9 @@
-#include "platform/x11/X11Clipboard.h"
+#include "platform/linux/MimeClipboardService.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <algorithm>
 
 #include "platform/ClipboardBlocks.h"
-#include "platform/x11/X11ClipboardFormats.h"
+#include "platform/linux/MimeClipboardFormats.h"
 #include "text/AsciiCase.h"
 #include "text/EightBitText.h"
 #include "text/Utf.h"
@@ -27,20 +25,22 @@ QByteArray BytesOf(std::string_view text) {
 
 }  // namespace
 
-X11ClipboardService::X11ClipboardService(WindowService& windows,
-                                         std::function<const CodePage&()> codePage)
-    : windows_(windows), codePage_(std::move(codePage)) {
+MimeClipboardService::MimeClipboardService(SystemClipboard& clipboard, WindowService& windows,
+                                           std::function<const CodePage&()> codePage)
+    : clipboard_(clipboard), windows_(windows), codePage_(std::move(codePage)) {
   // Changes by other clients and by the program itself alike.
-  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &signalContext_, [this] {
+  clipboard_.SetChangeHandler([this] {
     if (viewer_ != kNoWindow) {
       windows_.SendMessage(viewer_, Message{MessageId::kDrawClipboard});
     }
   });
 }
 
-X11ClipboardService::~X11ClipboardService() = default;
+MimeClipboardService::~MimeClipboardService() {
+  clipboard_.SetChangeHandler({});
+}
 
-bool X11ClipboardService::OpenClipboard(WindowHandle) {
+bool MimeClipboardService::OpenClipboard(WindowHandle) {
   if (!open_) {
     open_ = true;
     building_.reset();
@@ -49,31 +49,30 @@ bool X11ClipboardService::OpenClipboard(WindowHandle) {
   return true;
 }
 
-bool X11ClipboardService::CloseClipboard() {
+bool MimeClipboardService::CloseClipboard() {
   if (!open_) return false;
   open_ = false;
   if (building_) Publish(std::move(building_));
   return true;
 }
 
-bool X11ClipboardService::EmptyClipboard() {
+bool MimeClipboardService::EmptyClipboard() {
   if (!open_) return false;
   building_ = std::make_unique<QMimeData>();
   buildingHasUnicodeText_ = false;
   return true;
 }
 
-void X11ClipboardService::Publish(std::unique_ptr<QMimeData> content) {
-  // The clipboard takes the content over; Qt tells of the change at once.
-  QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
+void MimeClipboardService::Publish(std::unique_ptr<QMimeData> content) {
+  clipboard_.Publish(std::move(content));
 }
 
-const QMimeData* X11ClipboardService::Content() const {
+const QMimeData* MimeClipboardService::Content() const {
   if (building_) return building_.get();
-  return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  return clipboard_.Content();
 }
 
-std::vector<ClipboardFormat> X11ClipboardService::AvailableFormats() {
+std::vector<ClipboardFormat> MimeClipboardService::AvailableFormats() {
   const QMimeData* content = Content();
   if (content == nullptr) return {};
   const OfferedFormats offered = ListOfferedFormats(content->formats());
@@ -85,7 +84,7 @@ std::vector<ClipboardFormat> X11ClipboardService::AvailableFormats() {
   return formats;
 }
 
-std::optional<QByteArray> X11ClipboardService::DataOf(ClipboardFormat format) {
+std::optional<QByteArray> MimeClipboardService::DataOf(ClipboardFormat format) {
   const QMimeData* content = Content();
   if (content == nullptr) return std::nullopt;
   const OfferedFormats offered = ListOfferedFormats(content->formats());
@@ -102,7 +101,7 @@ std::optional<QByteArray> X11ClipboardService::DataOf(ClipboardFormat format) {
   return content->data(found->mimeType);
 }
 
-std::optional<std::vector<std::uint8_t>> X11ClipboardService::GetClipboardData(
+std::optional<std::vector<std::uint8_t>> MimeClipboardService::GetClipboardData(
     ClipboardFormat format) {
   if (!open_) return std::nullopt;
   std::optional<QByteArray> data = DataOf(format);
@@ -117,11 +116,11 @@ std::optional<std::vector<std::uint8_t>> X11ClipboardService::GetClipboardData(
   return std::vector<std::uint8_t>(data->begin(), data->end());
 }
 
-void X11ClipboardService::Store(QMimeData& content, const Encoded& encoded) {
+void MimeClipboardService::Store(QMimeData& content, const Encoded& encoded) {
   for (const QString& mimeType : encoded.mimeTypes) content.setData(mimeType, encoded.data);
 }
 
-std::optional<X11ClipboardService::Encoded> X11ClipboardService::Encode(
+std::optional<MimeClipboardService::Encoded> MimeClipboardService::Encode(
     ClipboardFormat format, const std::vector<std::uint8_t>& block) {
   if (IsTextFormat(format)) {
     const std::u16string text = format == kFormatUnicodeText
@@ -132,7 +131,7 @@ std::optional<X11ClipboardService::Encoded> X11ClipboardService::Encode(
   // Predefined formats other than the text have no MIME type.
   const std::string name = formats_.NameOf(format);
   if (name.empty()) return std::nullopt;
-  // Rich text is 8-bit text: X11 clients take it without the terminating zero.
+  // Rich text is 8-bit text: Linux clients take it without the terminating zero.
   const QByteArray data = EqualsIgnoringAsciiCase(name, kRichTextFormatName)
                               ? BytesOf(EightBitBlockText(block))
                               : QByteArray(reinterpret_cast<const char*>(block.data()),
@@ -140,8 +139,8 @@ std::optional<X11ClipboardService::Encoded> X11ClipboardService::Encode(
   return Encoded{{MimeTypeForWriting(name)}, data};
 }
 
-bool X11ClipboardService::SetClipboardData(ClipboardFormat format,
-                                           std::vector<std::uint8_t> block) {
+bool MimeClipboardService::SetClipboardData(ClipboardFormat format,
+                                            std::vector<std::uint8_t> block) {
   const std::optional<Encoded> encoded = Encode(format, block);
   if (!encoded) return false;
   if (!open_) {
@@ -154,28 +153,28 @@ bool X11ClipboardService::SetClipboardData(ClipboardFormat format,
   if (!building_) building_ = std::make_unique<QMimeData>();
   // Windows keeps both text formats, and a clipboard file saved there lists the 8-bit one,
   // which the system derived with "?" for what its code page lacks, after the Unicode one:
-  // the one text of X11 stays the Unicode one.
+  // the one text of Linux clipboards stays the Unicode one.
   if (format == kFormatText && buildingHasUnicodeText_) return true;
   if (format == kFormatUnicodeText) buildingHasUnicodeText_ = true;
   Store(*building_, *encoded);
   return true;
 }
 
-void X11ClipboardService::MarkContentSecret() {
+void MimeClipboardService::MarkContentSecret() {
   if (open_ && building_) building_->setData(QString::fromLatin1(kSecretHintType), "secret");
 }
 
-bool X11ClipboardService::IsClipboardFormatAvailable(ClipboardFormat format) {
+bool MimeClipboardService::IsClipboardFormatAvailable(ClipboardFormat format) {
   if (format == 0) return false;
   const std::vector<ClipboardFormat> formats = AvailableFormats();
   return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
-int X11ClipboardService::CountClipboardFormats() {
+int MimeClipboardService::CountClipboardFormats() {
   return static_cast<int>(AvailableFormats().size());
 }
 
-ClipboardFormat X11ClipboardService::EnumClipboardFormats(ClipboardFormat previous) {
+ClipboardFormat MimeClipboardService::EnumClipboardFormats(ClipboardFormat previous) {
   if (!open_) return 0;
   const std::vector<ClipboardFormat> formats = AvailableFormats();
   if (previous == 0) return formats.empty() ? 0 : formats.front();
@@ -184,22 +183,22 @@ ClipboardFormat X11ClipboardService::EnumClipboardFormats(ClipboardFormat previo
   return *std::next(at);
 }
 
-std::string X11ClipboardService::GetClipboardFormatName(ClipboardFormat format) {
+std::string MimeClipboardService::GetClipboardFormatName(ClipboardFormat format) {
   return formats_.NameOf(format);
 }
 
-ClipboardFormat X11ClipboardService::RegisterClipboardFormat(std::string_view name) {
+ClipboardFormat MimeClipboardService::RegisterClipboardFormat(std::string_view name) {
   return formats_.Register(name);
 }
 
-WindowHandle X11ClipboardService::SetClipboardViewer(WindowHandle viewer) {
+WindowHandle MimeClipboardService::SetClipboardViewer(WindowHandle viewer) {
   viewer_ = viewer;
   windows_.SendMessage(viewer, Message{MessageId::kDrawClipboard});
   // There is no chain, so no viewer comes after this one.
   return kNoWindow;
 }
 
-bool X11ClipboardService::ChangeClipboardChain(WindowHandle remove, WindowHandle next) {
+bool MimeClipboardService::ChangeClipboardChain(WindowHandle remove, WindowHandle next) {
   if (remove == viewer_) viewer_ = next;
   return true;
 }

@@ -1,4 +1,4 @@
-#include "platform/x11/HiddenWindows.h"
+#include "platform/linux/HiddenWindows.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "platform/x11/X11Processes.h"
+#include "platform/linux/DesktopProcesses.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <array>
 
-#include "platform/x11/InstanceLockFile.h"
+#include "platform/linux/InstanceLockFile.h"
 
 namespace textmantle {
 namespace {
@@ -44,7 +44,7 @@ StartResult OpenDocument(const QString& path) {
 
 }  // namespace
 
-StartResult X11ProcessService::StartProgramOrDocument(std::string_view target) {
+StartResult DesktopProcessService::StartProgramOrDocument(std::string_view target) {
   const std::string_view unquoted = WithoutEnclosingQuotes(target);
   if (unquoted.empty()) return {kFileNotFound, 0};
   const QString name = QString::fromUtf8(unquoted.data(), static_cast<qsizetype>(unquoted.size()));
@@ -59,14 +59,14 @@ StartResult X11ProcessService::StartProgramOrDocument(std::string_view target) {
   return OpenDocument(file.absoluteFilePath());
 }
 
-std::string X11ProcessService::DefaultTextEditor() {
+std::string DesktopProcessService::DefaultTextEditor() {
   for (const char* editor : kTextEditors) {
     if (!QStandardPaths::findExecutable(QString::fromLatin1(editor)).isEmpty()) return editor;
   }
   return "gedit";
 }
 
-std::unique_ptr<InstanceLock> X11ProcessService::AcquireInstanceLock(std::string_view name) {
+std::unique_ptr<InstanceLock> DesktopProcessService::AcquireInstanceLock(std::string_view name) {
   return LockInstanceFile(InstanceLockPath(name));
 }
 

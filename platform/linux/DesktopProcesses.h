@@ -6,7 +6,7 @@ namespace textmantle {
 
 // Programs started directly, without a shell; documents opened with the desktop's default
 // application; the instance lock is a locked file in the user's runtime folder.
-class X11ProcessService final : public ProcessService {
+class DesktopProcessService final : public ProcessService {
  public:
   StartResult StartProgramOrDocument(std::string_view target) override;
   std::string DefaultTextEditor() override;

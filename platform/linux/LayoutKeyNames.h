@@ -8,18 +8,27 @@
 
 #include "platform/SystemTypes.h"
 #include "platform/layouts/KeyTables.h"
-#include "platform/x11/keyboard/X11Keymap.h"
 #include "text/CodePage.h"
 
 namespace textmantle {
 
-// Keyboard layouts, scan codes and key names, which X11 does not have: they come from the
-// program's layout tables, the German one for a German group and the US English one for any
-// other. Layout handles are the tables' handles; activating one changes only which table the
-// program names keys with, never the keyboard.
-class X11KeyNames {
+// The short names ("us", "de") of the keyboard's layouts, as the desktop gives them.
+class KeyboardLayoutSource {
  public:
-  X11KeyNames(const X11Keymap& keymap, std::function<const CodePage&()> codePage);
+  virtual ~KeyboardLayoutSource() = default;
+  // The active one; empty when the desktop names none.
+  virtual std::string ActiveLayoutName() const = 0;
+  // Every layout of the keyboard, in group order.
+  virtual std::vector<std::string> LayoutNames() const = 0;
+};
+
+// Keyboard layouts, scan codes and key names, which Linux desktops do not have: they come from
+// the program's layout tables, the German one for a German layout and the US English one for
+// any other. Layout handles are the tables' handles; activating one changes only which table the
+// program names keys with, never the keyboard.
+class LayoutKeyNames {
+ public:
+  LayoutKeyNames(const KeyboardLayoutSource& keymap, std::function<const CodePage&()> codePage);
 
   unsigned MapVirtualKey(unsigned code, KeyMapping mapping) const;
   unsigned MapVirtualKeyEx(unsigned code, KeyMapping mapping, KeyboardLayout layout) const;
@@ -36,7 +45,7 @@ class X11KeyNames {
   // Whether the layout is the keyboard's or loaded by the program.
   bool IsListed(KeyboardLayout layout) const;
 
-  const X11Keymap& keymap_;
+  const KeyboardLayoutSource& keymap_;
   std::function<const CodePage&()> codePage_;
   KeyboardLayout activated_ = 0;  // 0: the table of the keyboard's active group
   std::vector<const KeyboardLayoutTable*> loaded_;

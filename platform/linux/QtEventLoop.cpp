@@ -1,4 +1,4 @@
-#include "platform/x11/X11EventLoop.h"
+#include "platform/linux/QtEventLoop.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -8,26 +8,26 @@
 
 namespace textmantle {
 
-std::uint32_t X11EventLoop::GetTickCount() {
+std::uint32_t QtEventLoop::GetTickCount() {
   const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
   // Wraps at 2^32 as the Windows tick count does.
   return static_cast<std::uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
 
-bool X11EventLoop::SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t interval) {
+bool QtEventLoop::SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t interval) {
   return windows_.SetTimer(window, id, interval);
 }
 
-bool X11EventLoop::KillTimer(WindowHandle window, std::uintptr_t id) {
+bool QtEventLoop::KillTimer(WindowHandle window, std::uintptr_t id) {
   return windows_.KillTimer(window, id);
 }
 
-void X11EventLoop::ProcessPendingMessages() {
+void QtEventLoop::ProcessPendingMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void X11EventLoop::WaitForMessages(std::uint32_t timeout) {
+void QtEventLoop::WaitForMessages(std::uint32_t timeout) {
   // The timer only wakes the loop; whatever else arrives first ends the wait sooner.
   QTimer wake;
   wake.setSingleShot(true);
