@@ -20,6 +20,7 @@
 #include "app/qt/SessionReport.h"
 #include "app/qt/TrayIcon.h"
 #include "platform/ProgramFiles.h"
+#include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
 
 namespace textmantle {
@@ -39,7 +40,8 @@ bool X11DisplayReachable() {
   return reachable;
 }
 
-SessionMechanisms DescribeSession(DesktopBackend) {
+SessionMechanisms DescribeSession(DesktopBackend backend) {
+  if (backend == DesktopBackend::kWayland) return DescribeWaylandSession();
   SessionMechanisms mechanisms = DescribeX11Session();
   if (IsWaylandSession() && !mechanisms.hotkeys.empty()) {
     mechanisms.hotkeys += " (only while an X11 application has the focus)";
@@ -74,13 +76,28 @@ int SendHotKey(int slot, int& argc, char** argv) {
   return result.exitStatus;
 }
 
-int RunProgram(DesktopBackend backend, int& argc, char** argv) {
-  // Hotkeys, keystrokes and the windows of other programs are X11's, also under Wayland.
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  if (!X11DisplayReachable()) {
-    std::fputs("textmantle: no X11 display\n", stderr);
-    return 1;
+// Qt's platform for the window, on the desktop the backend serves; false (with a message)
+// when that desktop cannot be reached, where Qt would abort with a message about its plugins.
+bool PrepareQtPlatform(DesktopBackend backend) {
+  if (backend == DesktopBackend::kWayland) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    if (WaylandCompositorReachable()) return true;
+    std::fputs("textmantle: no Wayland compositor (WAYLAND_DISPLAY); try --platform x11\n", stderr);
+    return false;
   }
+  // --platform x11 in a Wayland session: everything through XWayland.
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (X11DisplayReachable()) return true;
+  std::fputs("textmantle: no X11 display\n", stderr);
+  return false;
+}
+
+std::unique_ptr<Platform> CreatePlatform(DesktopBackend backend) {
+  return backend == DesktopBackend::kWayland ? CreateWaylandPlatform() : CreateX11Platform();
+}
+
+int RunProgram(DesktopBackend backend, int& argc, char** argv) {
+  if (!PrepareQtPlatform(backend)) return 1;
   QApplication application(argc, argv);
   // The display name follows the application name. Set on its own, Qt would append it to every
   // window title, and the warning box would no longer be titled "Warning".
@@ -89,7 +106,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
 
   std::unique_ptr<Platform> platform;
   try {
-    platform = CreateX11Platform();
+    platform = CreatePlatform(backend);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "textmantle: %s\n", error.what());
     QMessageBox::critical(nullptr, kTitle, QString::fromUtf8(error.what()));
@@ -115,7 +132,9 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   for (const std::string& problem : mechanisms.problems) {
     std::fprintf(stderr, "textmantle: %s\n", problem.c_str());
   }
-  if (IsWaylandSession()) std::fprintf(stderr, "textmantle: %s\n", kWaylandNote);
+  if (backend == DesktopBackend::kX11 && IsWaylandSession()) {
+    std::fprintf(stderr, "textmantle: %s\n", kWaylandNote);
+  }
   window.ShowStatus(QString::fromStdString(StatusLine(mechanisms)).toStdU16String());
   return QApplication::exec();
 }
