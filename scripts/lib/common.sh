@@ -12,8 +12,8 @@ TEXTMANTLE_PACKAGES=(
   libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils xkb-data xdotool
   mousepad featherpad dbus-daemon dbus-x11 x11-utils x11-xserver-utils python3
   # The Wayland backend and its tests: a headless sway and weston, wtype's virtual keyboard,
-  # wl-clipboard, and Qt's wayland platform for the window.
-  libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway wtype wl-clipboard weston
+  # wl-clipboard, Qt's wayland platform for the window and (Qt 5) for featherpad.
+  libwayland-dev libwayland-bin wayland-protocols qt6-wayland qtwayland5 sway wtype wl-clipboard weston
   # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which
   # Wine only recommends.
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl
