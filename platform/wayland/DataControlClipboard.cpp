@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 
 #include <chrono>
+#include <csignal>
 #include <map>
 
 #include "ext-data-control-v1-client.h"
@@ -102,6 +103,9 @@ struct DataControlClipboard::Source {
 
 DataControlClipboard::DataControlClipboard(WaylandConnection& connection)
     : connection_(connection) {
+  // A reader that gives up closes its end of the pipe: the write must fail, not end the
+  // program.
+  std::signal(SIGPIPE, SIG_IGN);
   static constexpr ext_data_control_device_v1_listener kListener = {&DataOffer, &Selection,
                                                                     &Finished, &PrimarySelection};
   device_ = ext_data_control_manager_v1_get_data_device(
