@@ -49,12 +49,11 @@ SessionMechanisms DescribeSession(DesktopBackend backend) {
   return mechanisms;
 }
 
-// The hotkey command needs the session bus: it is part of every backend's hotkeys.
-void AddHotKeyCommand(SessionMechanisms& mechanisms, bool busReachable) {
-  if (!busReachable) {
-    mechanisms.problems.push_back(
-        "no session bus: `textmantle --hotkey N` cannot reach the program (start the program "
-        "in a desktop session with D-Bus)");
+// The hotkey command needs the session bus: it is part of every backend's hotkeys. busProblem
+// says why the command cannot reach the program; empty when it can.
+void AddHotKeyCommand(SessionMechanisms& mechanisms, const std::string& busProblem) {
+  if (!busProblem.empty()) {
+    mechanisms.problems.push_back(busProblem);
     return;
   }
   mechanisms.hotkeys +=
@@ -64,7 +63,10 @@ void AddHotKeyCommand(SessionMechanisms& mechanisms, bool busReachable) {
 int Diagnose(DesktopBackend backend, int& argc, char** argv) {
   const QCoreApplication application(argc, argv);
   SessionMechanisms mechanisms = DescribeSession(backend);
-  AddHotKeyCommand(mechanisms, QDBusConnection::sessionBus().isConnected());
+  AddHotKeyCommand(mechanisms, QDBusConnection::sessionBus().isConnected()
+                                   ? std::string()
+                                   : "no session bus: `textmantle --hotkey N` cannot reach the "
+                                     "program (start it in a desktop session with D-Bus)");
   std::fputs(DiagnosisText(mechanisms).c_str(), stdout);
   return 0;
 }
@@ -127,8 +129,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   window.show();
 
   SessionMechanisms mechanisms = DescribeSession(backend);
-  AddHotKeyCommand(mechanisms, hotKeyCommand.Listening());
-  if (!hotKeyCommand.Listening()) mechanisms.problems.back() = hotKeyCommand.Problem();
+  AddHotKeyCommand(mechanisms, hotKeyCommand.Problem());
   for (const std::string& problem : mechanisms.problems) {
     std::fprintf(stderr, "textmantle: %s\n", problem.c_str());
   }
