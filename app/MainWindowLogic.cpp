@@ -192,6 +192,13 @@ void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
   });
 }
 
+bool MainWindowLogic::PressSlot(Slot slot) {
+  const std::uint16_t registration = Registration(slot);
+  if (registration == 0) return false;
+  HotKeyPressed(registration);
+  return true;
+}
+
 void MainWindowLogic::Disarm() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
   if (!clipboardWatch_.Active) return;

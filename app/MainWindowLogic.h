@@ -49,6 +49,9 @@ class MainWindowLogic final : public MainWindowEvents {
   // What the system reports.
   // registration is the id under which the pressed hotkey is registered.
   void HotKeyPressed(std::uint16_t registration);
+  // A press of the slot's hotkey that reaches the program another way (a command bound in the
+  // desktop); false when the slot has no hotkey.
+  bool PressSlot(Slot slot);
   // The watch saw the clipboard change after a press: the copy has arrived.
   void ClipboardChanged();
   void ClearTimerFired();

@@ -1,35 +1,97 @@
-// textmantle: the tray program on Linux. The four hotkeys and the clipboard go through the
-// X11 desktop; under Wayland the program runs through XWayland.
+// textmantle: the tray program on Linux, on the X11 desktop or natively on Wayland; and its
+// commands --hotkey, --diagnose, --help and --version.
 #include <sys/prctl.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/TextmantleProgram.h"
+#include "app/qt/HotKeyCommand.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/ProgramOptions.h"
 #include "app/qt/Resources.h"
+#include "app/qt/SessionReport.h"
 #include "app/qt/TrayIcon.h"
 #include "platform/ProgramFiles.h"
+#include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
 
 namespace textmantle {
 namespace {
 
 const QString kTitle = QStringLiteral("Textmantle");
+constexpr int kUsageStatus = 2;
 constexpr char kWaylandNote[] =
     "Wayland session: hotkeys work only while an X11 application has the focus";
+constexpr char kHotKeyCommand[] = "the command `textmantle --hotkey N` over the session bus";
 
-int Run(int argc, char** argv) {
-  // Hotkeys, keystrokes and the windows of other programs are X11's, also under Wayland.
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  if (!X11DisplayReachable()) {
-    std::fputs("textmantle: no X11 display\n", stderr);
-    return 1;
+SessionMechanisms DescribeSession(DesktopBackend backend) {
+  if (backend == DesktopBackend::kWayland) return DescribeWaylandSession();
+  SessionMechanisms mechanisms = DescribeX11Session();
+  if (IsWaylandSession() && !mechanisms.hotkeys.empty()) {
+    mechanisms.hotkeys += " (only while an X11 application has the focus)";
   }
+  return mechanisms;
+}
+
+// The hotkey command needs the session bus: it is part of every backend's hotkeys. busProblem
+// says why the command cannot reach the program; empty when it can.
+void AddHotKeyCommand(SessionMechanisms& mechanisms, const std::string& busProblem) {
+  if (!busProblem.empty()) {
+    mechanisms.problems.push_back(busProblem);
+    return;
+  }
+  mechanisms.hotkeys +=
+      mechanisms.hotkeys.empty() ? kHotKeyCommand : std::string("; also ") + kHotKeyCommand;
+}
+
+int Diagnose(DesktopBackend backend, int& argc, char** argv) {
+  const QCoreApplication application(argc, argv);
+  SessionMechanisms mechanisms = DescribeSession(backend);
+  AddHotKeyCommand(mechanisms, QDBusConnection::sessionBus().isConnected()
+                                   ? std::string()
+                                   : "no session bus: `textmantle --hotkey N` cannot reach the "
+                                     "program (start it in a desktop session with D-Bus)");
+  std::fputs(DiagnosisText(mechanisms).c_str(), stdout);
+  return 0;
+}
+
+int SendHotKey(int slot, int& argc, char** argv) {
+  const QCoreApplication application(argc, argv);
+  const HotKeyCommandResult result = SendHotKeyCommand(slot);
+  if (result.exitStatus != 0) std::fprintf(stderr, "textmantle: %s\n", result.message.c_str());
+  return result.exitStatus;
+}
+
+// Qt's platform for the window, on the desktop the backend serves; false (with a message)
+// when that desktop cannot be reached, where Qt would abort with a message about its plugins.
+bool PrepareQtPlatform(DesktopBackend backend) {
+  if (backend == DesktopBackend::kWayland) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    if (WaylandCompositorReachable()) return true;
+    std::fputs("textmantle: no Wayland compositor (WAYLAND_DISPLAY); try --platform x11\n", stderr);
+    return false;
+  }
+  // --platform x11 in a Wayland session: everything through XWayland.
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (X11DisplayReachable()) return true;
+  std::fputs("textmantle: no X11 display\n", stderr);
+  return false;
+}
+
+std::unique_ptr<Platform> CreatePlatform(DesktopBackend backend) {
+  return backend == DesktopBackend::kWayland ? CreateWaylandPlatform() : CreateX11Platform();
+}
+
+int RunProgram(DesktopBackend backend, int& argc, char** argv) {
+  if (!PrepareQtPlatform(backend)) return 1;
   QApplication application(argc, argv);
   // The display name follows the application name. Set on its own, Qt would append it to every
   // window title, and the warning box would no longer be titled "Warning".
@@ -38,7 +100,7 @@ int Run(int argc, char** argv) {
 
   std::unique_ptr<Platform> platform;
   try {
-    platform = CreateX11Platform();
+    platform = CreatePlatform(backend);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "textmantle: %s\n", error.what());
     QMessageBox::critical(nullptr, kTitle, QString::fromUtf8(error.what()));
@@ -54,12 +116,49 @@ int Run(int argc, char** argv) {
   if (!program) return 0;  // another instance runs
   window.Attach(program->WindowLogic());
   TrayIcon tray(window);
+  const HotKeyCommandServer hotKeyCommand(
+      [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
   window.show();
-  if (IsWaylandSession()) {
-    std::fprintf(stderr, "textmantle: %s\n", kWaylandNote);
-    window.ShowStatus(QString::fromLatin1(kWaylandNote).toStdU16String());
+
+  SessionMechanisms mechanisms = DescribeSession(backend);
+  AddHotKeyCommand(mechanisms, hotKeyCommand.Problem());
+  for (const std::string& problem : mechanisms.problems) {
+    std::fprintf(stderr, "textmantle: %s\n", problem.c_str());
   }
+  if (backend == DesktopBackend::kX11 && IsWaylandSession()) {
+    std::fprintf(stderr, "textmantle: %s\n", kWaylandNote);
+  }
+  window.ShowStatus(QString::fromStdString(StatusLine(mechanisms)).toStdU16String());
   return QApplication::exec();
+}
+
+int Run(int argc, char** argv) {
+  ProgramOptions options;
+  DesktopBackend backend = DesktopBackend::kX11;
+  try {
+    options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    backend = ChooseBackend(options, ReadBackendEnvironment());
+  } catch (const ProgramUsageError& error) {
+    std::fprintf(stderr, "textmantle: %s\n\n%s", error.what(), kProgramUsage);
+    return kUsageStatus;
+  }
+  // Qt sees only the program's name: the options are the program's, not Qt's.
+  int qtArgc = 1;
+  switch (options.command) {
+    case ProgramCommand::kHelp:
+      std::fputs(kProgramUsage, stdout);
+      return 0;
+    case ProgramCommand::kVersion:
+      std::puts("textmantle " TEXTMANTLE_VERSION);
+      return 0;
+    case ProgramCommand::kDiagnose:
+      return Diagnose(backend, qtArgc, argv);
+    case ProgramCommand::kHotKey:
+      return SendHotKey(options.slot, qtArgc, argv);
+    case ProgramCommand::kRun:
+      return RunProgram(backend, qtArgc, argv);
+  }
+  return 1;
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 #include "platform/x11/X11Platform.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QGuiApplication>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/x11/HiddenWindows.h"
-#include "platform/x11/X11Clipboard.h"
+#include "platform/linux/DesktopProcesses.h"
+#include "platform/linux/HiddenWindows.h"
+#include "platform/linux/MimeClipboardService.h"
+#include "platform/linux/QtEventLoop.h"
+#include "platform/x11/X11SystemClipboard.h"
 #include "platform/x11/X11Desktop.h"
-#include "platform/x11/X11EventLoop.h"
-#include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Windows.h"
 #include "platform/x11/keyboard/X11Input.h"
+#include "platform/x11/keyboard/XcbXkb.h"
 
 namespace textmantle {
 namespace {
@@ -45,7 +48,7 @@ class X11Platform final : public Platform {
   explicit X11Platform(const X11Display& display)
       : desktop_(display.connection, display.root),
         windows_(hidden_, desktop_),
-        clipboard_(windows_, [this]() -> const CodePage& { return codePage_; }),
+        clipboard_(systemClipboard_, windows_, [this]() -> const CodePage& { return codePage_; }),
         loop_(hidden_),
         input_(display.connection, display.root, windows_,
                [this]() -> const CodePage& { return codePage_; }) {}
@@ -64,9 +67,10 @@ class X11Platform final : public Platform {
   X11Desktop desktop_;
   HiddenWindows hidden_;
   X11WindowService windows_;
-  X11ClipboardService clipboard_;
-  X11ProcessService processes_;
-  X11EventLoop loop_;
+  X11SystemClipboard systemClipboard_;
+  MimeClipboardService clipboard_;
+  DesktopProcessService processes_;
+  QtEventLoop loop_;
   X11Input input_;
 };
 
@@ -92,6 +96,41 @@ bool IsWaylandSession() {
   const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
   return EnvironmentIs("XDG_SESSION_TYPE", "wayland") ||
          (waylandDisplay != nullptr && *waylandDisplay != '\0');
+}
+
+SessionMechanisms DescribeX11Session() {
+  const char* name = std::getenv("DISPLAY");
+  SessionMechanisms found;
+  found.session = std::string("X11 (display ") + (name != nullptr ? name : "") + ")";
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    found.problems.push_back(
+        "no X11 display can be reached: start the program in a desktop "
+        "session, or set DISPLAY");
+    return found;
+  }
+  const auto has = [connection](xcb_extension_t* extension) {
+    const xcb_query_extension_reply_t* reply = xcb_get_extension_data(connection, extension);
+    return reply != nullptr && reply->present != 0;
+  };
+  if (has(&xcb_xkb_id)) {
+    found.hotkeys = "X11 key grabs";
+  } else {
+    found.problems.push_back(
+        "the X server has no keyboard extension (XKB): hotkeys cannot be "
+        "grabbed");
+  }
+  if (has(&xcb_test_id)) {
+    found.keystrokes = "X11 XTest";
+  } else {
+    found.problems.push_back(
+        "the X server has no XTest extension: the program cannot send "
+        "Ctrl+C and Ctrl+V");
+  }
+  found.clipboard = "X11 CLIPBOARD selection";
+  xcb_disconnect(connection);
+  return found;
 }
 
 }  // namespace textmantle

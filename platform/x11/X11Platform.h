@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Platform.h"
+#include "platform/SessionMechanisms.h"
 
 namespace textmantle {
 
@@ -17,5 +18,8 @@ bool X11DisplayReachable();
 // True when the session is a Wayland one, where global hotkeys reach the program only while
 // an X11 application (through XWayland) has the focus.
 bool IsWaylandSession();
+
+// What the X11 display offers the program; needs no QGuiApplication.
+SessionMechanisms DescribeX11Session();
 
 }  // namespace textmantle

@@ -10,11 +10,15 @@ TEXTMANTLE_LINUX_PACKAGES=(
   qt6-base-dev qt6-svg-dev libxcb1-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev
   libxkbcommon-x11-dev
   xvfb xauth openbox x11-utils xdotool xclip imagemagick dbus-daemon mousepad
+  libwayland-dev libwayland-bin wayland-protocols qt6-wayland
 )
 # Everything the tests of the Linux build use besides those.
 TEXTMANTLE_TEST_PACKAGES=(
   clang procps libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   fonts-dejavu-extra x11-xkb-utils xkb-data featherpad gedit dbus-x11 x11-xserver-utils python3
+  # The Wayland backend's tests: a headless sway and weston, wtype's virtual keyboard,
+  # wl-clipboard, and Qt 5's wayland platform for featherpad.
+  sway wtype wl-clipboard weston qtwayland5
 )
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.

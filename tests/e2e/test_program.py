@@ -45,8 +45,9 @@ class ProgramTest(DesktopTestCase):
         self.assertFalse(functions & 0x10, "the window asks for a maximize function")
         self.assertNotIn("MAXIMIZE", actions)
 
-    def test_a_wayland_session_is_told_what_works(self):
-        program = self.desktop.start_program(env={"WAYLAND_DISPLAY": "wayland-e2e"})
+    def test_a_wayland_session_on_x11_is_told_what_works(self):
+        program = self.desktop.start_program(
+            env={"WAYLAND_DISPLAY": "wayland-e2e", "TEXTMANTLE_PLATFORM": "x11"})
         program.wait_for_window()
         self.desktop.poll(lambda: WAYLAND_NOTE in program.output(), "the note on standard error")
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/x11/X11Platform.h"
-#include "platform/x11/X11Processes.h"
+#include "platform/linux/DesktopProcesses.h"
 #include "tests/x11/X11TestSupport.h"
 #include "tests/support/XvfbSession.h"
 
@@ -41,7 +41,7 @@ int CreatePlatform(int argc, char** argv) {
 
 // Tells the test whether it got the lock, then keeps it until killed.
 int HoldInstanceLock(const char* name) {
-  const auto lock = textmantle::X11ProcessService().AcquireInstanceLock(name);
+  const auto lock = textmantle::DesktopProcessService().AcquireInstanceLock(name);
   std::puts(lock ? "held" : "refused");
   std::fflush(stdout);
   for (;;) pause();

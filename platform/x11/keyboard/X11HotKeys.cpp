@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/x11/XcbQueries.h"
-#include "platform/x11/keyboard/VirtualKeySymbols.h"
+#include "platform/linux/VirtualKeySymbols.h"
 
 namespace textmantle {
 

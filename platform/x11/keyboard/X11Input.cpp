@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/x11/keyboard/X11HotKeys.h"
-#include "platform/x11/keyboard/X11KeyNames.h"
-#include "platform/x11/keyboard/X11Keyboard.h"
+#include "platform/linux/LayoutKeyNames.h"
+#include "platform/linux/LayoutKeyboard.h"
 #include "platform/x11/keyboard/X11Keymap.h"
 #include "platform/x11/keyboard/X11Keystrokes.h"
 
@@ -70,8 +70,8 @@ struct X11Input::Parts {
   X11Keymap keymap;
   X11HotKeys hotKeys;
   X11Keystrokes keystrokes;
-  X11KeyNames names;
-  X11Keyboard keyboard;
+  LayoutKeyNames names;
+  LayoutKeyboard keyboard;
   KeyboardEventFilter filter;
 };
 

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/LayoutKeyNames.h"
+
 namespace textmantle {
 
 // The core keyboard's current keymap and active group, as xkbcommon reads them from the
 // server, kept current from the XKB and root property events of the connection.
-class X11Keymap {
+class X11Keymap final : public KeyboardLayoutSource {
  public:
   // Throws std::runtime_error when the server has no usable keyboard extension.
   X11Keymap(xcb_connection_t* connection, xcb_window_t root);
@@ -44,9 +46,9 @@ class X11Keymap {
   std::uint16_t NumLockMask() const { return numLockMask_; }
   // The short name of the active group's layout as the keymap's rules give it ("us", "de");
   // empty when the rules name none.
-  std::string ActiveLayoutName() const;
+  std::string ActiveLayoutName() const override;
   // The same for every group of the keymap, in group order.
-  std::vector<std::string> LayoutNames() const;
+  std::vector<std::string> LayoutNames() const override;
 
  private:
   struct XkbFree {

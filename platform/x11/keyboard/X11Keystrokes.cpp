@@ -10,7 +10,7 @@
 
 #include "platform/SystemTypes.h"
 #include "platform/x11/XcbReply.h"
-#include "platform/x11/keyboard/VirtualKeySymbols.h"
+#include "platform/linux/VirtualKeySymbols.h"
 
 namespace textmantle {
 

@@ -8,21 +8,22 @@
 #include <map>
 #include <vector>
 
+#include "platform/linux/LayoutKeyboard.h"
 #include "platform/x11/keyboard/X11Keymap.h"
 
 namespace textmantle {
 
 // Key events synthesized with XTest for the application that has the keyboard.
-class X11Keystrokes {
+class X11Keystrokes final : public KeystrokeSender {
  public:
   X11Keystrokes(xcb_connection_t* connection, X11Keymap& keymap);
   // Releases the keys still down and gives back borrowed keycodes.
-  ~X11Keystrokes();
+  ~X11Keystrokes() override;
   X11Keystrokes(const X11Keystrokes&) = delete;
   X11Keystrokes& operator=(const X11Keystrokes&) = delete;
 
   // Presses or releases the key of the virtual key; unknown keys are ignored.
-  void Send(std::uint8_t virtualKey, bool release);
+  void Send(std::uint8_t virtualKey, bool release) override;
 
  private:
   void WaitUntilKeysReleased();

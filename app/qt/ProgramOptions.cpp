@@ -1,0 +1,115 @@
+#include "app/qt/ProgramOptions.h"
+
+#include <cstdlib>
+
+namespace textmantle {
+
+const char* const kProgramUsage =
+    "Usage: textmantle [--platform x11|wayland]\n"
+    "       textmantle --hotkey N\n"
+    "       textmantle --diagnose\n"
+    "\n"
+    "Without a command, starts the tray program: select text anywhere and press one of its\n"
+    "four hotkeys to encrypt or decrypt it in place.\n"
+    "\n"
+    "  --hotkey N          ask the running program to act as if hotkey N (1 to 4) was pressed;\n"
+    "                      bind this command to a key in the desktop's settings where the\n"
+    "                      program cannot grab keys itself (Wayland)\n"
+    "  --diagnose          tell how hotkeys, keystrokes and the clipboard work in this session\n"
+    "  --platform NAME     x11 or wayland; default: wayland in a Wayland session, else x11\n"
+    "                      (also TEXTMANTLE_PLATFORM)\n"
+    "  --help              show this text\n"
+    "  --version           show the version\n";
+
+namespace {
+
+constexpr int kSlots = 4;
+
+std::optional<DesktopBackend> BackendNamed(std::string_view name) {
+  if (name == "x11" || name == "xcb") return DesktopBackend::kX11;
+  if (name == "wayland") return DesktopBackend::kWayland;
+  return std::nullopt;
+}
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+}  // namespace
+
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
+  ProgramOptions options;
+  const auto setCommand = [&options](ProgramCommand command, std::string_view name) {
+    if (options.command != ProgramCommand::kRun && options.command != command) {
+      throw ProgramUsageError(std::string(name) + " cannot be combined with another command");
+    }
+    options.command = command;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    std::string_view name = argument;
+    std::optional<std::string_view> value;
+    if (const auto equals = argument.find('=');
+        argument.starts_with("--") && equals != argument.npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    const auto takeValue = [&]() -> std::string_view {
+      if (value) return *value;
+      if (i + 1 >= arguments.size()) throw ProgramUsageError(std::string(name) + " needs a value");
+      return arguments[++i];
+    };
+
+    if (name == "--help" || name == "-h") {
+      options.command = ProgramCommand::kHelp;
+      return options;
+    }
+    if (name == "--version" && !value) {
+      setCommand(ProgramCommand::kVersion, name);
+    } else if (name == "--diagnose" && !value) {
+      setCommand(ProgramCommand::kDiagnose, name);
+    } else if (name == "--hotkey") {
+      setCommand(ProgramCommand::kHotKey, name);
+      const std::string_view text = takeValue();
+      if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kSlots) {
+        throw ProgramUsageError("--hotkey: '" + std::string(text) + "' is not a slot from 1 to 4");
+      }
+      options.slot = text[0] - '0';
+    } else if (name == "--platform") {
+      const std::string_view text = takeValue();
+      options.backend = BackendNamed(text);
+      if (!options.backend) {
+        throw ProgramUsageError("--platform: '" + std::string(text) +
+                                "' is neither x11 nor wayland");
+      }
+    } else {
+      throw ProgramUsageError("unknown option '" + std::string(argument) + "'");
+    }
+  }
+  return options;
+}
+
+DesktopBackend ChooseBackend(const ProgramOptions& options, const BackendEnvironment& environment) {
+  if (options.backend) return *options.backend;
+  if (!environment.textmantlePlatform.empty()) {
+    const std::optional<DesktopBackend> named = BackendNamed(environment.textmantlePlatform);
+    if (!named) {
+      throw ProgramUsageError("TEXTMANTLE_PLATFORM: '" +
+                              std::string(environment.textmantlePlatform) +
+                              "' is neither x11 nor wayland");
+    }
+    return *named;
+  }
+  return environment.waylandDisplay.empty() ? DesktopBackend::kX11 : DesktopBackend::kWayland;
+}
+
+BackendEnvironment ReadBackendEnvironment() {
+  return BackendEnvironment{Environment("TEXTMANTLE_PLATFORM"), Environment("WAYLAND_DISPLAY")};
+}
+
+std::string_view BackendName(DesktopBackend backend) {
+  return backend == DesktopBackend::kWayland ? "wayland" : "x11";
+}
+
+}  // namespace textmantle

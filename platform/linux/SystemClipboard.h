@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMimeData>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace textmantle {
+
+// The desktop's clipboard as MIME-typed content: Qt's clipboard on X11, data-control on
+// Wayland.
+class SystemClipboard {
+ public:
+  virtual ~SystemClipboard() = default;
+
+  // The current content; nullptr when there is none. Valid until the next change.
+  virtual const QMimeData* Content() = 0;
+  // Makes content the clipboard's and serves it until another client replaces it; a content
+  // without formats empties the clipboard.
+  virtual void Publish(std::unique_ptr<QMimeData> content) = 0;
+  // Called after every change, the program's own and other clients' alike.
+  virtual void SetChangeHandler(std::function<void()> handler) = 0;
+
+  // What a read of another client's data brought.
+  struct OwnerReply {
+    enum class Outcome { kAnswered, kRefused, kTimedOut };
+    Outcome outcome = Outcome::kRefused;
+    QByteArray data;
+  };
+  // The data of mimeType (the text: "text/plain;charset=utf-8") from the other client that owns
+  // the clipboard, waiting no longer than deadline with the event loop running, so an owner
+  // that never answers cannot freeze the program. kRefused where this clipboard cannot read so,
+  // or the content is the program's own: Content() answers then.
+  virtual OwnerReply ReadFromOwner(const QString& mimeType,
+                                   std::chrono::steady_clock::time_point deadline) {
+    static_cast<void>(mimeType);
+    static_cast<void>(deadline);
+    return {};
+  }
+};
+
+}  // namespace textmantle

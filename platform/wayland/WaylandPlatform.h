@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/SessionMechanisms.h"
+
+namespace textmantle {
+
+// The Linux desktop on Wayland, natively. A QGuiApplication (or QApplication) on Qt's wayland
+// platform must exist first and outlive the platform; throws std::runtime_error when no
+// compositor can be reached. What the compositor lacks works as nothing (no clipboard, no
+// keystrokes); DescribeWaylandSession says what that is.
+std::unique_ptr<Platform> CreateWaylandPlatform();
+
+// Whether a compositor answers at WAYLAND_DISPLAY.
+bool WaylandCompositorReachable();
+
+// What the compositor of WAYLAND_DISPLAY offers the program; needs no QGuiApplication.
+SessionMechanisms DescribeWaylandSession();
+
+}  // namespace textmantle

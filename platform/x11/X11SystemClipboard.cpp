@@ -1,0 +1,53 @@
+#include "platform/x11/X11SystemClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/linux/MimeClipboardFormats.h"
+
+namespace textmantle {
+namespace {
+
+// The target that holds the text as UTF-8, which every X11 client offering text answers.
+constexpr char kUtf8TextTarget[] = "UTF8_STRING";
+
+}  // namespace
+
+const QMimeData* X11SystemClipboard::Content() {
+  return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
+void X11SystemClipboard::Publish(std::unique_ptr<QMimeData> content) {
+  // The clipboard takes the content over; Qt tells of the change at once.
+  QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
+}
+
+void X11SystemClipboard::SetChangeHandler(std::function<void()> handler) {
+  QObject::disconnect(QGuiApplication::clipboard(), nullptr, &signalContext_, nullptr);
+  if (!handler) return;
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &signalContext_,
+                   std::move(handler));
+}
+
+SystemClipboard::OwnerReply X11SystemClipboard::ReadFromOwner(
+    const QString& mimeType, std::chrono::steady_clock::time_point deadline) {
+  // The program's own content is in Qt's hands: no owner to wait for.
+  if (QGuiApplication::clipboard()->ownsClipboard()) return {};
+  if (!reader_) reader_ = std::make_unique<SelectionReader>();
+  const std::string target = mimeType == QLatin1String(kUtf8TextMimeType)
+                                 ? std::string(kUtf8TextTarget)
+                                 : mimeType.toStdString();
+  SelectionReader::Reply reply = reader_->Read(target, deadline);
+  switch (reply.outcome) {
+    case SelectionReader::Outcome::kAnswered:
+      return {OwnerReply::Outcome::kAnswered,
+              QByteArray(reply.data.data(), static_cast<qsizetype>(reply.data.size()))};
+    case SelectionReader::Outcome::kTimedOut:
+      return {OwnerReply::Outcome::kTimedOut, {}};
+    case SelectionReader::Outcome::kRefused:
+      break;
+  }
+  return {};
+}
+
+}  // namespace textmantle

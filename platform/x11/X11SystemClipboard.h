@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "platform/linux/SystemClipboard.h"
+#include "platform/x11/SelectionReader.h"
+
+namespace textmantle {
+
+// The CLIPBOARD selection through QClipboard, and reads of other clients' data through a
+// connection of our own with a time limit. Needs a QGuiApplication.
+class X11SystemClipboard final : public SystemClipboard {
+ public:
+  const QMimeData* Content() override;
+  void Publish(std::unique_ptr<QMimeData> content) override;
+  void SetChangeHandler(std::function<void()> handler) override;
+  OwnerReply ReadFromOwner(const QString& mimeType,
+                           std::chrono::steady_clock::time_point deadline) override;
+
+ private:
+  std::unique_ptr<SelectionReader> reader_;
+  // Ends the connection to the clipboard's change signal with this object.
+  QObject signalContext_;
+};
+
+}  // namespace textmantle

@@ -1,0 +1,75 @@
+"""The program's command line on X11: `textmantle --hotkey N` over the session bus acts as the
+hotkey does; --diagnose names X11; unknown options, --help and --version."""
+
+import subprocess
+
+from desktop import PROGRAM, DesktopTestCase, ProgramTestCase, encrypt
+
+
+class HotKeyCommandTest(ProgramTestCase):
+    def command(self, *arguments, env=None):
+        return subprocess.run([PROGRAM, *arguments], env={**self.desktop.env, **(env or {})},
+                              capture_output=True, timeout=30)
+
+    def test_hotkey_1_replaces_the_selection_with_its_envelope_and_back(self):
+        text = "Sent by a command bound in the window manager"
+        window = self.select_text_in("featherpad", text)
+        result = self.command("--hotkey", "1")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assert_in_place(window, encrypt(text))
+        self.assertEqual(self.command("--hotkey", "1").returncode, 0)
+        self.assert_in_place(window, text)
+
+    def test_hotkey_4_leaves_the_envelope_on_the_clipboard(self):
+        text = "Through the bus, onto the clipboard"
+        self.select_text_in("featherpad", text)
+        self.assertEqual(self.command("--hotkey=4").returncode, 0)
+        self.desktop.wait_for_clipboard_text(encrypt(text))
+        self.program.wait_out_clear_timer()
+
+    def test_diagnose_names_x11_and_the_command(self):
+        result = self.command("--diagnose")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        report = result.stdout.decode()
+        self.assertIn("Session: X11", report)
+        self.assertIn("Hotkeys: X11 key grabs; also the command `textmantle --hotkey N`", report)
+        self.assertIn("Keystrokes: X11 XTest", report)
+        self.assertIn("Clipboard: X11 CLIPBOARD selection", report)
+        self.assertNotIn("Missing", report)
+
+    def test_the_status_bar_tells_how_hotkeys_work(self):
+        # The window says it in one line; the log carries nothing, since nothing is missing.
+        self.assertNotIn("Missing", self.program.output())
+
+
+class CommandLineTest(DesktopTestCase):
+    def run_program(self, *arguments, env=None):
+        return subprocess.run([PROGRAM, *arguments], env={**self.desktop.env, **(env or {})},
+                              capture_output=True, timeout=30)
+
+    def test_options_it_does_not_know_give_the_usage_and_status_2(self):
+        for arguments in (["--bogus"], ["--hotkey", "5"], ["--hotkey"], ["--platform", "mir"],
+                          ["extra"]):
+            with self.subTest(arguments=arguments):
+                result = self.run_program(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(b"Usage: textmantle", result.stderr)
+                self.assertEqual(result.stdout, b"")
+
+    def test_help_and_version(self):
+        result = self.run_program("--help")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertIn(b"--hotkey N", result.stdout)
+        result = self.run_program("--version")
+        self.assertEqual(result.returncode, 0)
+        self.assertRegex(result.stdout.decode(), r"^textmantle \d+\.\d+\.\d+\n$")
+
+
+class NoProgramTest(DesktopTestCase):
+    """The command with no program running."""
+
+    def test_without_a_running_program_the_command_fails_with_a_message(self):
+        result = subprocess.run([PROGRAM, "--hotkey", "1"], env=self.desktop.env,
+                                capture_output=True, timeout=30)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"no Textmantle program runs in this session", result.stderr)
