@@ -136,6 +136,9 @@ void MainWindowLogic::LoadSettings() {
   view_.SetLineValue(
       std::clamp(ini.ReadInteger(kSection, "LineLength", 60), kMinLineLength, kMaxLineLength));
   delay_ = ini.ReadInteger(kSection, "Delay", kDefaultDelay);
+  terminals_ = TerminalWindows();
+  terminals_.Add(ini.ReadString(kSection, "Terminals", ""), ClipboardKeys::kControlShift);
+  terminals_.Add(ini.ReadString(kSection, "SelectionTerminals", ""), ClipboardKeys::kNone);
   view_.SetClipFileName(TextOf(ini.ReadString(kSection, "FileName", "")));
 }
 
@@ -180,11 +183,27 @@ void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
       return;
     }
     lastRegistration_ = registration;
-    clipboardWatch_.Active = true;
+    resultStays_ = false;
     targetWindow_ = platform_.Windows().GetForegroundWindow();
-    SendCopyKeys(platform_.Keyboard());
+    const ClipboardKeys keys = KeysOfWindow(targetWindow_);
+    if (keys == ClipboardKeys::kNone) {
+      // Selecting has copied already, to the selection that the system keeps apart.
+      const std::u16string selected = platform_.Clipboard().ReadSelectedText().value_or(u"");
+      if (selected.empty()) {
+        view_.ShowStatus(u"Nothing is selected in the terminal: the hotkey did nothing.");
+        return;
+      }
+      HandleCopiedText(selected);
+      return;
+    }
+    clipboardWatch_.Active = true;
+    SendCopyKeys(platform_.Keyboard(), keys == ClipboardKeys::kControlShift);
     platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
   });
+}
+
+ClipboardKeys MainWindowLogic::KeysOfWindow(WindowHandle window) {
+  return terminals_.KeysOf(platform_.Windows().WindowClassName(window));
 }
 
 void MainWindowLogic::Disarm() {
@@ -196,9 +215,15 @@ void MainWindowLogic::Disarm() {
 
 void MainWindowLogic::ClipboardChanged() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
+  HandleCopiedText(std::nullopt);
+  // An error before the notifier went off leaves the press armed; it is dropped in time too.
+  if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
+}
+
+void MainWindowLogic::HandleCopiedText(const std::optional<std::u16string>& selected) {
   result_.Clear();
   handling_ = true;
-  Guarded([this] {
+  Guarded([&] {
     struct EndOfHandling {
       MainWindowLogic& logic;
       ~EndOfHandling() {
@@ -208,11 +233,13 @@ void MainWindowLogic::ClipboardChanged() {
     } endOfHandling{*this};
 
     if (!LastPressWas(Slot::CopyIntoEditor)) {
-      TransformClipboardText();
+      TransformCopiedText(selected);
       clipboardWatch_.Active = false;
       // The envelope of an empty text: the clipboard held no text.
       if (result_.Text() == u"[v]") return;
       PutResultOnClipboard();
+    } else if (selected) {
+      PutPlainTextOnClipboard(*selected);
     }
     // A change during the editor's wait is no copy of this press.
     clipboardWatch_.Active = false;
@@ -221,23 +248,34 @@ void MainWindowLogic::ClipboardChanged() {
     } else {
       StartEditorAndWait();
     }
-    if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
+    if (!LastPressWas(Slot::ClipboardOnly)) PasteIntoForegroundWindow();
   });
-  // An error before the notifier went off leaves the press armed; it is dropped in time too.
-  if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
 }
 
-void MainWindowLogic::TransformClipboardText() {
+void MainWindowLogic::PasteIntoForegroundWindow() {
+  // The keys go to whatever window is in front; a terminal may take other keys, or none.
+  const ClipboardKeys keys = KeysOfWindow(platform_.Windows().GetForegroundWindow());
+  if (keys == ClipboardKeys::kNone) {
+    resultStays_ = true;
+    view_.ShowStatus(u"The terminal has no paste key: the result is on the clipboard.");
+    return;
+  }
+  SendPasteKeys(platform_.Keyboard(), keys == ClipboardKeys::kControlShift);
+}
+
+void MainWindowLogic::TransformCopiedText(const std::optional<std::u16string>& selected) {
   SecretString key;
   key.value() = EightBitOf(view_.KeyName());
+  const auto copied = [&] {
+    return EightBitOf(selected ? *selected : clipboard_->ReadUnicodeText());
+  };
   std::string result;
-  if (EightBitOf(clipboard_->ReadUnicodeText()).starts_with(kEnvelopeMarker)) {
-    result = DecryptFromEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value());
-  } else if (clipboard_->HasClipboardFormat(rtfFormat_)) {
+  if (copied().starts_with(kEnvelopeMarker)) {
+    result = DecryptFromEnvelope(copied(), key.value());
+  } else if (!selected && clipboard_->HasClipboardFormat(rtfFormat_)) {
     result = EncryptToEnvelope(clipboard_->ReadRichText(), key.value(), view_.LineValue());
   } else {
-    result = EncryptToEnvelope(EightBitOf(clipboard_->ReadUnicodeText()), key.value(),
-                               view_.LineValue());
+    result = EncryptToEnvelope(copied(), key.value(), view_.LineValue());
   }
   result_.SetText(TextOf(result), platform_.LegacyCodePage());
 }
@@ -252,6 +290,11 @@ void MainWindowLogic::PutResultOnClipboard() {
   clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
   if (copy.rtf) clipboard_->PutFormatHandle(rtfFormat_, EightBitTextBlock(*copy.rtf));
   platform_.Clipboard().MarkContentSecret();
+}
+
+void MainWindowLogic::PutPlainTextOnClipboard(const std::u16string& text) {
+  ClipboardAccess::AccessPeriod access(*clipboard_);
+  clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(text));
 }
 
 void MainWindowLogic::StartEditorAndWait() {
@@ -277,7 +320,9 @@ void MainWindowLogic::ArmClearTimer() {
 void MainWindowLogic::ClearTimerFired() {
   platform_.Loop().KillTimer(window_, kClearTimer);
   clearPending_ = false;
-  if (!LastPressWas(Slot::ClipboardOnly) && clipboard_) clipboard_->ClearClipboard();
+  if (!LastPressWas(Slot::ClipboardOnly) && !resultStays_ && clipboard_) {
+    clipboard_->ClearClipboard();
+  }
 }
 
 std::filesystem::path MainWindowLogic::ClipFilePath() const {

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/HiddenRichEdit.h"
 #include "app/MainWindowView.h"
+#include "app/TerminalWindows.h"
 #include "clipboard/ClipboardWatch.h"
 #include "clipboard/ProgramClipboard.h"
 #include "hotkeys/HotKeyManager.h"
@@ -75,9 +77,15 @@ class MainWindowLogic final : public MainWindowEvents {
   template <class Handler>
   void Guarded(Handler handler);
   void Disarm();
-  void TransformClipboardText();
+  // The handling of the text copied after a press: from the clipboard, or the selection
+  // read where a terminal keeps it.
+  void HandleCopiedText(const std::optional<std::u16string>& selected);
+  void TransformCopiedText(const std::optional<std::u16string>& selected);
   void PutResultOnClipboard();
+  void PutPlainTextOnClipboard(const std::u16string& text);
   void StartEditorAndWait();
+  void PasteIntoForegroundWindow();
+  ClipboardKeys KeysOfWindow(WindowHandle window);
   std::u16string TextOf(std::string_view eightBit);
   std::string EightBitOf(std::u16string_view text);
   std::filesystem::path ClipFilePath() const;
@@ -98,7 +106,10 @@ class MainWindowLogic final : public MainWindowEvents {
   HiddenRichEdit result_;
 
   std::array<std::uint16_t, kSlots.size()> registrations_{};  // 0: refused
+  TerminalWindows terminals_;
   WindowHandle targetWindow_ = kNoWindow;
+  // The result was left on the clipboard for the user to paste: the clear timer keeps it.
+  bool resultStays_ = false;
   ClipboardFormat rtfFormat_ = 0;
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;

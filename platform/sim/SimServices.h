@@ -22,6 +22,7 @@ class SimWindowService final : public WindowService {
   bool SetForegroundWindow(WindowHandle window) override;
   std::vector<WindowHandle> TopLevelWindows() override;
   ProcessId WindowProcess(WindowHandle window) override;
+  std::string WindowClassName(WindowHandle window) override;
   Rect WorkArea() override;
 
  private:
@@ -39,6 +40,7 @@ class SimClipboardService final : public ClipboardService {
   std::optional<std::vector<std::uint8_t>> GetClipboardData(ClipboardFormat format) override;
   bool SetClipboardData(ClipboardFormat format, std::vector<std::uint8_t> block) override;
   void MarkContentSecret() override;
+  std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;

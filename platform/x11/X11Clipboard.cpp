@@ -121,6 +121,12 @@ std::optional<std::vector<std::uint8_t>> X11ClipboardService::GetClipboardData(
   return std::vector<std::uint8_t>(data->begin(), data->end());
 }
 
+std::optional<std::u16string> X11ClipboardService::ReadSelectedText() {
+  const QMimeData* selection = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+  if (selection == nullptr || !selection->hasText()) return std::nullopt;
+  return WithCrLfLineBreaks<char16_t>(Utf8ToUtf16(ViewOf(selection->text().toUtf8())));
+}
+
 void X11ClipboardService::Store(QMimeData& content, const Encoded& encoded) {
   for (const QString& mimeType : encoded.mimeTypes) content.setData(mimeType, encoded.data);
 }

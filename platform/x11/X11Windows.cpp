@@ -58,6 +58,11 @@ ProcessId X11WindowService::WindowProcess(WindowHandle window) {
   return desktop_.WindowProcess(static_cast<xcb_window_t>(window));
 }
 
+std::string X11WindowService::WindowClassName(WindowHandle window) {
+  if (window == kNoWindow || HiddenWindows::IsHiddenHandle(window)) return {};
+  return desktop_.WindowClass(static_cast<xcb_window_t>(window));
+}
+
 Rect X11WindowService::WorkArea() {
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   return Rect{available.x(), available.y(), available.x() + available.width(),

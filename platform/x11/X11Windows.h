@@ -24,6 +24,7 @@ class X11WindowService final : public WindowService {
   bool SetForegroundWindow(WindowHandle window) override;
   std::vector<WindowHandle> TopLevelWindows() override;
   ProcessId WindowProcess(WindowHandle window) override;
+  std::string WindowClassName(WindowHandle window) override;
   Rect WorkArea() override;
 
  private:
