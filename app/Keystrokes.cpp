@@ -20,18 +20,32 @@ void Up(KeyboardService& keyboard, std::uint8_t key) {
   keyboard.SendKeyEvent(key, kScanCode, kKeyEventKeyUp);
 }
 
-}  // namespace
-
-void SendCopyKeys(KeyboardService& keyboard) {
-  const std::uint8_t c = KeyOf(keyboard, 'C');
-  Down(keyboard, kVkControl);
-  Down(keyboard, c);
-  Up(keyboard, c);
-  Up(keyboard, kVkControl);
+// Ctrl, and Shift inside it, down or up around the letter.
+void Modifiers(KeyboardService& keyboard, bool withShift, bool release) {
+  if (!release) Down(keyboard, kVkControl);
+  if (withShift) (release ? Up : Down)(keyboard, kVkShift);
+  if (release) Up(keyboard, kVkControl);
 }
 
-void SendPasteKeys(KeyboardService& keyboard) {
+}  // namespace
+
+void SendCopyKeys(KeyboardService& keyboard, bool withShift) {
+  const std::uint8_t c = KeyOf(keyboard, 'C');
+  Modifiers(keyboard, withShift, false);
+  Down(keyboard, c);
+  Up(keyboard, c);
+  Modifiers(keyboard, withShift, true);
+}
+
+void SendPasteKeys(KeyboardService& keyboard, bool withShift) {
   const std::uint8_t v = KeyOf(keyboard, 'V');
+  if (withShift) {
+    Modifiers(keyboard, withShift, false);
+    Down(keyboard, v);
+    Up(keyboard, v);
+    Modifiers(keyboard, withShift, true);
+    return;
+  }
   Down(keyboard, kVkControl);
   Down(keyboard, v);
   Up(keyboard, v);

@@ -141,6 +141,9 @@ void MainWindowLogic::LoadSettings() {
       std::clamp(ini.ReadInteger(kSection, "LineLength", 60), kMinLineLength, kMaxLineLength));
   delay_ = ini.ReadInteger(kSection, "Delay", kDefaultDelay);
   maxTextMB_ = std::max(1, ini.ReadInteger(kSection, "MaxTextMB", kDefaultMaxTextMB));
+  terminals_ = TerminalWindows();
+  terminals_.Add(ini.ReadString(kSection, "Terminals", ""), ClipboardKeys::kControlShift);
+  terminals_.Add(ini.ReadString(kSection, "SelectionTerminals", ""), ClipboardKeys::kNone);
   view_.SetClipFileName(TextOf(ini.ReadString(kSection, "FileName", "")));
 }
 
@@ -185,9 +188,21 @@ void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
       return;
     }
     lastRegistration_ = registration;
-    clipboardWatch_.Active = true;
+    resultStays_ = false;
     targetWindow_ = platform_.Windows().GetForegroundWindow();
-    SendCopyKeys(platform_.Keyboard());
+    const ClipboardKeys keys = KeysOfWindow(targetWindow_);
+    if (keys == ClipboardKeys::kNone) {
+      // Selecting has copied already, to the selection that the system keeps apart.
+      const std::u16string selected = platform_.Clipboard().ReadSelectedText().value_or(u"");
+      if (selected.empty()) {
+        view_.ShowStatus(u"Nothing is selected in the terminal: the hotkey did nothing.");
+        return;
+      }
+      HandleCopiedText(selected);
+      return;
+    }
+    clipboardWatch_.Active = true;
+    SendCopyKeys(platform_.Keyboard(), keys == ClipboardKeys::kControlShift);
     platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
   });
 }
@@ -199,6 +214,10 @@ bool MainWindowLogic::PressSlot(Slot slot) {
   return true;
 }
 
+ClipboardKeys MainWindowLogic::KeysOfWindow(WindowHandle window) {
+  return terminals_.KeysOf(platform_.Windows().WindowClassName(window));
+}
+
 void MainWindowLogic::Disarm() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
   if (!clipboardWatch_.Active) return;
@@ -208,9 +227,15 @@ void MainWindowLogic::Disarm() {
 
 void MainWindowLogic::ClipboardChanged() {
   platform_.Loop().KillTimer(window_, kDisarmTimer);
+  HandleCopiedText(std::nullopt);
+  // An error before the notifier went off leaves the press armed; it is dropped in time too.
+  if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
+}
+
+void MainWindowLogic::HandleCopiedText(const std::optional<std::u16string>& selected) {
   result_.Clear();
   handling_ = true;
-  Guarded([this] {
+  Guarded([&] {
     struct EndOfHandling {
       MainWindowLogic& logic;
       ~EndOfHandling() {
@@ -220,12 +245,14 @@ void MainWindowLogic::ClipboardChanged() {
     } endOfHandling{*this};
 
     if (!LastPressWas(Slot::CopyIntoEditor)) {
-      const bool transformed = TransformClipboardText();
+      const bool transformed = TransformCopiedText(selected);
       clipboardWatch_.Active = false;
       if (!transformed) return;
       // The envelope of an empty text: the clipboard held no text.
       if (result_.Text() == u"[v]") return;
       PutResultOnClipboard();
+    } else if (selected) {
+      PutPlainTextOnClipboard(*selected);
     }
     // A change during the editor's wait is no copy of this press.
     clipboardWatch_.Active = false;
@@ -237,15 +264,24 @@ void MainWindowLogic::ClipboardChanged() {
                        u"' could not be started; the result is on the clipboard.");
       return;
     }
-    if (!LastPressWas(Slot::ClipboardOnly)) SendPasteKeys(platform_.Keyboard());
+    if (!LastPressWas(Slot::ClipboardOnly)) PasteIntoForegroundWindow();
   });
   // The result is on the clipboard: a large one is not held twice until the next action.
   result_.Clear();
-  // An error before the notifier went off leaves the press armed; it is dropped in time too.
-  if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
 }
 
-bool MainWindowLogic::TransformClipboardText() {
+void MainWindowLogic::PasteIntoForegroundWindow() {
+  // The keys go to whatever window is in front; a terminal may take other keys, or none.
+  const ClipboardKeys keys = KeysOfWindow(platform_.Windows().GetForegroundWindow());
+  if (keys == ClipboardKeys::kNone) {
+    resultStays_ = true;
+    view_.ShowStatus(u"The terminal has no paste key: the result is on the clipboard.");
+    return;
+  }
+  SendPasteKeys(platform_.Keyboard(), keys == ClipboardKeys::kControlShift);
+}
+
+bool MainWindowLogic::TransformCopiedText(const std::optional<std::u16string>& selected) {
   SecretU16String typed;
   view_.KeyName(typed);
   SecretString key(EightBitOf(typed.value()));
@@ -255,7 +291,7 @@ bool MainWindowLogic::TransformClipboardText() {
     ClipboardAccess::AccessPeriod access(*clipboard_);
     std::string text;
     {
-      const std::u16string copied = clipboard_->ReadUnicodeText();
+      const std::u16string copied = selected ? *selected : clipboard_->ReadUnicodeText();
       if (copied.find(u'\uFFFD') != std::u16string::npos) {
         view_.ShowStatus(
             u"The copied text contains \uFFFD, the mark of bytes that were not valid "
@@ -266,7 +302,7 @@ bool MainWindowLogic::TransformClipboardText() {
     if (!WithinTextLimit(text.size())) return false;
     if (text.starts_with(kEnvelopeMarker)) {
       result = DecryptFromEnvelope(text, key.value());
-    } else if (clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
+    } else if (!selected && clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
       text.clear();
       text.shrink_to_fit();
       const std::string richText = clipboard_->ReadRichText();
@@ -308,6 +344,11 @@ void MainWindowLogic::PutResultOnClipboard() {
   platform_.Clipboard().MarkContentSecret();
 }
 
+void MainWindowLogic::PutPlainTextOnClipboard(const std::u16string& text) {
+  ClipboardAccess::AccessPeriod access(*clipboard_);
+  clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(text));
+}
+
 bool MainWindowLogic::StartEditorAndWait() {
   EditorWindowWatch watch(platform_.Windows());
   const StartResult started =
@@ -332,7 +373,9 @@ void MainWindowLogic::ArmClearTimer() {
 void MainWindowLogic::ClearTimerFired() {
   platform_.Loop().KillTimer(window_, kClearTimer);
   clearPending_ = false;
-  if (!LastPressWas(Slot::ClipboardOnly) && clipboard_) clipboard_->ClearClipboard();
+  if (!LastPressWas(Slot::ClipboardOnly) && !resultStays_ && clipboard_) {
+    clipboard_->ClearClipboard();
+  }
 }
 
 std::filesystem::path MainWindowLogic::ClipFilePath() const {

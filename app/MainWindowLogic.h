@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/HiddenRichEdit.h"
 #include "app/MainWindowView.h"
+#include "app/TerminalWindows.h"
 #include "clipboard/ClipboardWatch.h"
 #include "clipboard/ProgramClipboard.h"
 #include "hotkeys/HotKeyManager.h"
@@ -78,13 +80,19 @@ class MainWindowLogic final : public MainWindowEvents {
   template <class Handler>
   void Guarded(Handler handler);
   void Disarm();
+  // The handling of the text copied after a press: from the clipboard, or the selection
+  // read where a terminal keeps it.
+  void HandleCopiedText(const std::optional<std::u16string>& selected);
   // False when the copied text is refused for its size.
-  bool TransformClipboardText();
+  bool TransformCopiedText(const std::optional<std::u16string>& selected);
   // Whether a text of that many bytes may be transformed; says why not in the status bar.
   bool WithinTextLimit(std::size_t bytes);
   void PutResultOnClipboard();
+  void PutPlainTextOnClipboard(const std::u16string& text);
   // False when the editor could not be started.
   bool StartEditorAndWait();
+  void PasteIntoForegroundWindow();
+  ClipboardKeys KeysOfWindow(WindowHandle window);
   std::u16string TextOf(std::string_view eightBit);
   std::string EightBitOf(std::u16string_view text);
   std::filesystem::path ClipFilePath() const;
@@ -104,7 +112,10 @@ class MainWindowLogic final : public MainWindowEvents {
   HiddenRichEdit result_;
 
   std::array<std::uint16_t, kSlots.size()> registrations_{};  // 0: refused
+  TerminalWindows terminals_;
   WindowHandle targetWindow_ = kNoWindow;
+  // The result was left on the clipboard for the user to paste: the clear timer keeps it.
+  bool resultStays_ = false;
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;
   // Larger texts are refused: the work and memory of an action grow with the text.

@@ -30,6 +30,9 @@ class ClipboardService {
   // Needs the clipboard open: tells clipboard-history tools that the content, which the
   // program put itself, is secret and must not be kept.
   virtual void MarkContentSecret() = 0;
+  // The text the user has selected, where the system keeps it apart from the clipboard (X11's
+  // PRIMARY selection), with CR LF line breaks; nullopt where it does not or none is selected.
+  virtual std::optional<std::u16string> ReadSelectedText() = 0;
 
   // Needs the clipboard open. How long a read may wait for an owner that renders its data on
   // request; messages are handled meanwhile. Once a read has waited in vain, the reads that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/SystemTypes.h"
@@ -37,6 +38,9 @@ class WindowService {
   virtual std::vector<WindowHandle> TopLevelWindows() = 0;
   // The process that owns the window; 0 when unknown.
   virtual ProcessId WindowProcess(WindowHandle window) = 0;
+  // The class of the application's window (X11: the class part of WM_CLASS); empty when
+  // unknown.
+  virtual std::string WindowClassName(WindowHandle window) = 0;
 
   // The screen less the task bar and docks.
   virtual Rect WorkArea() = 0;

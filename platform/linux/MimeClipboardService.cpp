@@ -154,6 +154,12 @@ std::optional<std::vector<std::uint8_t>> MimeClipboardService::GetClipboardData(
   return std::vector<std::uint8_t>(data->begin(), data->end());
 }
 
+std::optional<std::u16string> MimeClipboardService::ReadSelectedText() {
+  const QMimeData* selection = clipboard_.SelectionContent();
+  if (selection == nullptr || !selection->hasText()) return std::nullopt;
+  return WithCrLfLineBreaks<char16_t>(Utf8ToUtf16(ViewOf(selection->text().toUtf8())));
+}
+
 void MimeClipboardService::Store(QMimeData& content, const Encoded& encoded) {
   for (const QString& mimeType : encoded.mimeTypes) content.setData(mimeType, encoded.data);
 }

@@ -34,6 +34,7 @@ class MimeClipboardService final : public ClipboardService {
   void MarkContentSecret() override;
   void SetReadTimeout(std::uint32_t milliseconds) override;
   bool OwnerDidNotAnswer() const override { return ownerTimedOut_; }
+  std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;

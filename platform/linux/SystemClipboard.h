@@ -23,6 +23,10 @@ class SystemClipboard {
   // Called after every change, the program's own and other clients' alike.
   virtual void SetChangeHandler(std::function<void()> handler) = 0;
 
+  // The text selected with the mouse (X11's PRIMARY selection); nullptr where the desktop
+  // keeps none for other clients to read.
+  virtual const QMimeData* SelectionContent() { return nullptr; }
+
   // What a read of another client's data brought.
   struct OwnerReply {
     enum class Outcome { kAnswered, kRefused, kTimedOut };

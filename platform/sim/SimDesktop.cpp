@@ -31,6 +31,12 @@ void SimDesktop::Activate(WindowHandle window) {
 std::string SimDesktop::WindowTitle(WindowHandle window) const {
   return state_->WindowTitle(window);
 }
+void SimDesktop::SetWindowClassName(WindowHandle window, std::string className) {
+  state_->SetWindowClassName(window, std::move(className));
+}
+void SimDesktop::SetSelectedText(std::optional<std::u16string> text) {
+  state_->SetSelectedText(std::move(text));
+}
 
 void SimDesktop::UserPressKeys(std::vector<std::uint8_t> virtualKeys) {
   state_->UserPressKeys(virtualKeys);

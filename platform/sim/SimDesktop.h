@@ -85,6 +85,11 @@ class SimDesktop {
   // The user clicks into a window: it comes to the front.
   void Activate(WindowHandle window);
   std::string WindowTitle(WindowHandle window) const;
+  // The class the application gives its window; none by default.
+  void SetWindowClassName(WindowHandle window, std::string className);
+  // The user selects text in an application that keeps its selection apart from the
+  // clipboard, as X11 does (PRIMARY); nullopt, the default, is a system without one.
+  void SetSelectedText(std::optional<std::u16string> text);
 
   // The user presses and releases the keys in order (down in order, up in reverse), with the
   // active layout's scan codes. A key-down that completes a registered hotkey is posted to
@@ -185,6 +190,10 @@ class SimEditor {
   // Counts the copies it made and the pastes it received.
   int Copies() const;
   int Pastes() const;
+  // It behaves as a terminal: Ctrl+Shift+C copies and Ctrl+Shift+V pastes; Ctrl+C interrupts
+  // the program running in it (counted) and Ctrl+V does nothing.
+  void UseTerminalKeys();
+  int Interrupts() const;
 
  private:
   class Impl;

@@ -55,6 +55,7 @@ struct SimWindow {
   ProcessId process = 0;
   bool topLevel = false;
   std::string title;
+  std::string className;
   // Shared so that a procedure that replaces or destroys its own window while it runs stays
   // alive until it returns.
   std::shared_ptr<WindowProcedure> procedure;
@@ -125,6 +126,8 @@ class SimDesktopState {
   std::vector<WindowHandle> TopLevelWindows() const { return zOrder_; }
   ProcessId WindowProcess(WindowHandle window) const;
   std::string WindowTitle(WindowHandle window) const;
+  std::string WindowClassName(WindowHandle window) const;
+  void SetWindowClassName(WindowHandle window, std::string className);
   bool WindowOf(ProcessId caller, WindowHandle window) const;
   Rect WorkArea() const { return options_.workArea; }
   const std::vector<WindowHandle>& RaisedWindows() const { return raisedWindows_; }
@@ -150,6 +153,8 @@ class SimDesktopState {
   void SetClipboardReadTimeout(ProcessId caller, std::uint32_t milliseconds);
   bool ClipboardOwnerDidNotAnswer(ProcessId caller) const;
   void SilenceClipboardOwner(ProcessId process) { silentProcesses_.push_back(process); }
+  const std::optional<std::u16string>& SelectedText() const { return selectedText_; }
+  void SetSelectedText(std::optional<std::u16string> text) { selectedText_ = std::move(text); }
   bool IsClipboardFormatAvailable(ClipboardFormat format) const;
   int CountClipboardFormats() const;
   ClipboardFormat EnumClipboardFormats(ProcessId caller, ClipboardFormat previous);
@@ -249,6 +254,8 @@ class SimDesktopState {
   WindowHandle clipboardOwner_ = kNoWindow;
   bool clipboardChanged_ = false;
   bool clipboardSecret_ = false;
+  // The selection that X11 keeps apart from the clipboard; Windows has none.
+  std::optional<std::u16string> selectedText_;
   std::uint32_t clipboardSequence_ = 0;
   std::size_t blockSlack_ = 0;
   // The process whose put made the content, and those that never render theirs.

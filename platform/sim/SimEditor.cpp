@@ -47,10 +47,16 @@ class SimEditor::Impl {
   void SetRichText(std::string rtf) { richText_ = std::move(rtf); }
   int Copies() const { return copies_; }
   int Pastes() const { return pastes_; }
+  void UseTerminalKeys() { terminalKeys_ = true; }
+  int Interrupts() const { return interrupts_; }
 
  private:
   std::intptr_t Handle(const Message& message) {
     if (message.id != MessageId::kKeyDown || !desktop_.IsKeyDown(kVkControl)) return 0;
+    if (terminalKeys_ && !desktop_.IsKeyDown(kVkShift)) {
+      if (message.wParam == kVkC) ++interrupts_;
+      return 0;
+    }
     switch (message.wParam) {
       case kVkC:
         Copy();
@@ -104,6 +110,8 @@ class SimEditor::Impl {
   std::string richText_;
   int copies_ = 0;
   int pastes_ = 0;
+  bool terminalKeys_ = false;
+  int interrupts_ = 0;
 };
 
 SimEditor::SimEditor(SimDesktop& desktop, std::string processName, std::u16string text)
@@ -142,6 +150,12 @@ int SimEditor::Copies() const {
 }
 int SimEditor::Pastes() const {
   return impl_->Pastes();
+}
+void SimEditor::UseTerminalKeys() {
+  impl_->UseTerminalKeys();
+}
+int SimEditor::Interrupts() const {
+  return impl_->Interrupts();
 }
 
 }  // namespace textmantle::sim

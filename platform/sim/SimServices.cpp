@@ -40,6 +40,9 @@ std::vector<WindowHandle> SimWindowService::TopLevelWindows() {
 ProcessId SimWindowService::WindowProcess(WindowHandle window) {
   return state_.WindowProcess(window);
 }
+std::string SimWindowService::WindowClassName(WindowHandle window) {
+  return state_.WindowClassName(window);
+}
 Rect SimWindowService::WorkArea() {
   return state_.WorkArea();
 }
@@ -65,6 +68,9 @@ bool SimClipboardService::SetClipboardData(ClipboardFormat format,
 }
 void SimClipboardService::MarkContentSecret() {
   state_.MarkContentSecret(process_);
+}
+std::optional<std::u16string> SimClipboardService::ReadSelectedText() {
+  return state_.SelectedText();
 }
 bool SimClipboardService::IsClipboardFormatAvailable(ClipboardFormat format) {
   return state_.IsClipboardFormatAvailable(format);

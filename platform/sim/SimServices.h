@@ -22,6 +22,7 @@ class SimWindowService final : public WindowService {
   bool SetForegroundWindow(WindowHandle window) override;
   std::vector<WindowHandle> TopLevelWindows() override;
   ProcessId WindowProcess(WindowHandle window) override;
+  std::string WindowClassName(WindowHandle window) override;
   Rect WorkArea() override;
 
  private:
@@ -41,6 +42,7 @@ class SimClipboardService final : public ClipboardService {
   void MarkContentSecret() override;
   void SetReadTimeout(std::uint32_t milliseconds) override;
   bool OwnerDidNotAnswer() const override;
+  std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;

@@ -106,4 +106,13 @@ std::string SimDesktopState::WindowTitle(WindowHandle window) const {
   return found == nullptr ? std::string() : found->title;
 }
 
+std::string SimDesktopState::WindowClassName(WindowHandle window) const {
+  const SimWindow* found = FindWindow(window);
+  return found == nullptr ? std::string() : found->className;
+}
+
+void SimDesktopState::SetWindowClassName(WindowHandle window, std::string className) {
+  if (SimWindow* found = FindWindow(window)) found->className = std::move(className);
+}
+
 }  // namespace textmantle::sim

@@ -25,4 +25,9 @@ ProcessId WaylandWindowService::WindowProcess(WindowHandle window) {
   return hidden_.Contains(window) ? static_cast<ProcessId>(getpid()) : 0;
 }
 
+std::string WaylandWindowService::WindowClassName(WindowHandle /*window*/) {
+  // Other clients' windows are not known here: the keys are the ordinary ones.
+  return {};
+}
+
 }  // namespace textmantle

@@ -16,6 +16,7 @@ class WaylandWindowService final : public HiddenWindowService {
   bool SetForegroundWindow(WindowHandle window) override;
   std::vector<WindowHandle> TopLevelWindows() override;
   ProcessId WindowProcess(WindowHandle window) override;
+  std::string WindowClassName(WindowHandle window) override;
 };
 
 }  // namespace textmantle

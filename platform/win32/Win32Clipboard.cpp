@@ -133,6 +133,11 @@ void Win32ClipboardService::MarkContentSecret() {
   for (const char* name : kRefusedHistories) SetClipboardData(RegisterClipboardFormat(name), no);
 }
 
+std::optional<std::u16string> Win32ClipboardService::ReadSelectedText() {
+  // Windows keeps no selection apart from the clipboard.
+  return std::nullopt;
+}
+
 bool Win32ClipboardService::IsClipboardFormatAvailable(ClipboardFormat format) {
   return format != 0 && ::IsClipboardFormatAvailable(format);
 }

@@ -24,6 +24,7 @@ class Win32ClipboardService final : public ClipboardService {
   std::optional<std::vector<std::uint8_t>> GetClipboardData(ClipboardFormat format) override;
   bool SetClipboardData(ClipboardFormat format, std::vector<std::uint8_t> block) override;
   void MarkContentSecret() override;
+  std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;

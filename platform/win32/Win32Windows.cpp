@@ -1,8 +1,11 @@
 #include "platform/win32/Win32Windows.h"
 
+#include <array>
 #include <utility>
 
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 namespace {
@@ -81,6 +84,14 @@ ProcessId Win32WindowService::WindowProcess(WindowHandle window) {
   DWORD process = 0;
   if (window == kNoWindow || GetWindowThreadProcessId(HwndOf(window), &process) == 0) return 0;
   return process;
+}
+
+std::string Win32WindowService::WindowClassName(WindowHandle window) {
+  // Window class names are at most 256 characters.
+  std::array<wchar_t, 257> name{};
+  if (window == kNoWindow) return {};
+  const int length = GetClassNameW(HwndOf(window), name.data(), static_cast<int>(name.size()));
+  return Utf16ToUtf8(Utf16Of(std::wstring_view(name.data(), static_cast<std::size_t>(length))));
 }
 
 Rect Win32WindowService::WorkArea() {

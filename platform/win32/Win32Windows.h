@@ -20,6 +20,7 @@ class Win32WindowService final : public WindowService {
   bool SetForegroundWindow(WindowHandle window) override;
   std::vector<WindowHandle> TopLevelWindows() override;
   ProcessId WindowProcess(WindowHandle window) override;
+  std::string WindowClassName(WindowHandle window) override;
   Rect WorkArea() override;
 
  private:

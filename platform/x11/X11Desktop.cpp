@@ -142,6 +142,16 @@ std::uint32_t X11Desktop::WindowProcess(xcb_window_t window) {
   return xcb::ReadSingle32(connection_, window, wmPid_, XCB_ATOM_CARDINAL).value_or(0);
 }
 
+std::string X11Desktop::WindowClass(xcb_window_t window) {
+  // WM_CLASS holds the instance name and the class name, each ending in a zero byte.
+  const auto names = xcb::ReadProperty8(connection_, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+  if (!names) return {};
+  const std::size_t instanceEnd = names->find('\0');
+  if (instanceEnd == std::string::npos) return {};
+  const std::string className = names->substr(instanceEnd + 1);
+  return className.substr(0, className.find('\0'));
+}
+
 bool X11Desktop::WindowExists(xcb_window_t window) {
   return xcb::WindowExists(connection_, window);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace textmantle {
@@ -23,6 +24,8 @@ class X11Desktop {
   std::vector<xcb_window_t> ClientWindows();
   // The process that shows window; 0 when it does not tell.
   std::uint32_t WindowProcess(xcb_window_t window);
+  // The class part of the window's WM_CLASS; empty when it has none.
+  std::string WindowClass(xcb_window_t window);
   bool WindowExists(xcb_window_t window);
 
  private:

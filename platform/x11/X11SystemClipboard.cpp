@@ -29,6 +29,10 @@ void X11SystemClipboard::SetChangeHandler(std::function<void()> handler) {
                    std::move(handler));
 }
 
+const QMimeData* X11SystemClipboard::SelectionContent() {
+  return QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+}
+
 SystemClipboard::OwnerReply X11SystemClipboard::ReadFromOwner(
     const QString& mimeType, std::chrono::steady_clock::time_point deadline) {
   // The program's own content is in Qt's hands: no owner to wait for.

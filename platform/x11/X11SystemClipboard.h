@@ -15,6 +15,7 @@ class X11SystemClipboard final : public SystemClipboard {
   const QMimeData* Content() override;
   void Publish(std::unique_ptr<QMimeData> content) override;
   void SetChangeHandler(std::function<void()> handler) override;
+  const QMimeData* SelectionContent() override;
   OwnerReply ReadFromOwner(const QString& mimeType,
                            std::chrono::steady_clock::time_point deadline) override;
 

@@ -30,4 +30,9 @@ ProcessId X11WindowService::WindowProcess(WindowHandle window) {
   return desktop_.WindowProcess(static_cast<xcb_window_t>(window));
 }
 
+std::string X11WindowService::WindowClassName(WindowHandle window) {
+  if (window == kNoWindow || HiddenWindows::IsHiddenHandle(window)) return {};
+  return desktop_.WindowClass(static_cast<xcb_window_t>(window));
+}
+
 }  // namespace textmantle

@@ -17,6 +17,7 @@ class X11WindowService final : public HiddenWindowService {
   bool SetForegroundWindow(WindowHandle window) override;
   std::vector<WindowHandle> TopLevelWindows() override;
   ProcessId WindowProcess(WindowHandle window) override;
+  std::string WindowClassName(WindowHandle window) override;
 
  private:
   X11Desktop& desktop_;

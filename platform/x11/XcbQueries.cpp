@@ -47,6 +47,16 @@ std::optional<std::uint32_t> ReadSingle32(xcb_connection_t* connection, xcb_wind
   return items->front();
 }
 
+std::optional<std::string> ReadProperty8(xcb_connection_t* connection, xcb_window_t window,
+                                         xcb_atom_t property, xcb_atom_t type) {
+  const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, kMaximumItems);
+  const auto reply =
+      TakeReply<xcb_get_property_reply_t>(connection, cookie, xcb_get_property_reply);
+  if (!reply || reply->type != type || reply->format != 8) return std::nullopt;
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
 bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
   const auto cookie =
       xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);

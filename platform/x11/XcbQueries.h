@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,9 @@ std::optional<std::vector<std::uint32_t>> ReadProperty32(xcb_connection_t* conne
 // The first item of such a property; nullopt when it is absent or empty.
 std::optional<std::uint32_t> ReadSingle32(xcb_connection_t* connection, xcb_window_t window,
                                           xcb_atom_t property, xcb_atom_t type);
+// The bytes of a window's 8-bit property of that type; nullopt when it has no such property.
+std::optional<std::string> ReadProperty8(xcb_connection_t* connection, xcb_window_t window,
+                                         xcb_atom_t property, xcb_atom_t type);
 bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property);
 
 // The window that has the keyboard focus; XCB_WINDOW_NONE when none or the pointer's root.

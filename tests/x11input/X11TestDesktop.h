@@ -58,6 +58,7 @@ class RecordingWindows final : public WindowService {
   bool SetForegroundWindow(WindowHandle) override { return false; }
   std::vector<WindowHandle> TopLevelWindows() override { return {}; }
   ProcessId WindowProcess(WindowHandle) override { return 0; }
+  std::string WindowClassName(WindowHandle) override { return {}; }
   Rect WorkArea() override { return {}; }
 };
 
