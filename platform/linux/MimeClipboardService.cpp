@@ -86,7 +86,7 @@ const QMimeData* MimeClipboardService::Content() const {
 const MimeClipboardService::Listing& MimeClipboardService::CurrentListing() {
   // Outside an access period the content may change between two calls unseen.
   if (listing_ && open_) return *listing_;
-  listing_.emplace();
+  listing_ = Listing{};
   const QMimeData* content = Content();
   if (content == nullptr) return *listing_;
   const OfferedFormats offered = ListOfferedFormats(content->formats());
