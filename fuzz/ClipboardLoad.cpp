@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace textmantle;
   sim::SimDesktop desktop;
   Platform& program = desktop.Program().Services();
-  SharedClipboard shared(program);
-  ProgramClipboard clipboard(program, shared);
+  ProgramClipboard clipboard(program);
   const std::uint32_t sequence = desktop.ClipboardSequence();
   try {
     clipboard.LoadAllFormats(std::span(data, size));
