@@ -78,7 +78,8 @@ class ClipboardFilesAcrossSystemsTest(ProgramTestCase):
         saved = self.load_on_windows({"text", "Rich Text Format", "HTML Format", PRIVATE_NAME})
 
         self.linux_cli("load-clipboard", saved)
-        self.assertEqual(self.linux.clipboard_text(), TEXT)
+        # Linux clients get the text with LF line breaks.
+        self.assertEqual(self.linux.clipboard_text(), TEXT.replace("\r\n", "\n"))
         self.assertEqual(self.linux.clipboard("text/rtf"), RTF)
         self.assertEqual(self.linux.clipboard("HTML Format"), WINDOWS_HTML)
         self.assertEqual(self.linux.clipboard(PRIVATE_NAME), PRIVATE)
