@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/CodePage.h"
+#include "text/OptionArguments.h"
 
 namespace textmantle::cli {
 
@@ -75,20 +76,10 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
   const bool takesTextOptions =
       options.command == Command::kEncrypt || options.command == Command::kDecrypt;
 
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    std::string_view name = argument;
-    std::optional<std::string_view> value;
-    if (const auto equals = argument.find('=');
-        argument.starts_with("--") && equals != argument.npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    const auto takeValue = [&]() -> std::string_view {
-      if (value) return *value;
-      if (i + 1 >= arguments.size()) throw UsageError(std::string(name) + " needs a value");
-      return arguments[++i];
-    };
+  OptionArguments<UsageError> reader(arguments, 1);
+  while (reader.Next()) {
+    const std::string_view argument = reader.Argument();
+    const std::string_view name = reader.Name();
 
     if (name == "--help" || name == "-h") {
       options.command = Command::kHelp;
@@ -104,9 +95,9 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (!takesTextOptions) throw UsageError("unexpected argument '" + std::string(argument) + "'");
     if (name == "--key-file") {
-      options.keyFile = std::string(takeValue());
+      options.keyFile = std::string(reader.TakeValue());
     } else if (name == "--code-page") {
-      const std::string_view text = takeValue();
+      const std::string_view text = reader.TakeValue();
       const auto number = ParseInteger<unsigned>(text);
       if (!number || !CodePage::IsSupported(*number)) {
         throw UsageError("--code-page: '" + std::string(text) +
@@ -114,7 +105,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       options.codePage = *number;
     } else if (name == "--line-length" && options.command == Command::kEncrypt) {
-      const std::string_view text = takeValue();
+      const std::string_view text = reader.TakeValue();
       const auto length = ParseInteger<int>(text);
       if (!length || *length < kMinLineLength || *length > kMaxLineLength) {
         throw UsageError("--line-length: '" + std::string(text) +

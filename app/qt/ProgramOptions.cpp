@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "text/OptionArguments.h"
+
 namespace textmantle {
 
 const char* const kProgramUsage =
@@ -46,38 +48,29 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     }
     options.command = command;
   };
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    std::string_view name = argument;
-    std::optional<std::string_view> value;
-    if (const auto equals = argument.find('=');
-        argument.starts_with("--") && equals != argument.npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    const auto takeValue = [&]() -> std::string_view {
-      if (value) return *value;
-      if (i + 1 >= arguments.size()) throw ProgramUsageError(std::string(name) + " needs a value");
-      return arguments[++i];
-    };
+  OptionArguments<ProgramUsageError> reader(arguments, 0);
+  while (reader.Next()) {
+    const std::string_view argument = reader.Argument();
+    const std::string_view name = reader.Name();
+    const bool hasValue = reader.HasInlineValue();
 
     if (name == "--help" || name == "-h") {
       options.command = ProgramCommand::kHelp;
       return options;
     }
-    if (name == "--version" && !value) {
+    if (name == "--version" && !hasValue) {
       setCommand(ProgramCommand::kVersion, name);
-    } else if (name == "--diagnose" && !value) {
+    } else if (name == "--diagnose" && !hasValue) {
       setCommand(ProgramCommand::kDiagnose, name);
     } else if (name == "--hotkey") {
       setCommand(ProgramCommand::kHotKey, name);
-      const std::string_view text = takeValue();
+      const std::string_view text = reader.TakeValue();
       if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kSlots) {
         throw ProgramUsageError("--hotkey: '" + std::string(text) + "' is not a slot from 1 to 4");
       }
       options.slot = text[0] - '0';
     } else if (name == "--platform") {
-      const std::string_view text = takeValue();
+      const std::string_view text = reader.TakeValue();
       options.backend = BackendNamed(text);
       if (!options.backend) {
         throw ProgramUsageError("--platform: '" + std::string(text) +
