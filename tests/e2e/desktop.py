@@ -1,21 +1,20 @@
 """A private X desktop for the end-to-end tests.
 
-Xvfb on a free display, the openbox window manager, a session bus of its own, the real
-textmantle program and real editors, driven through xdotool and xclip as a user would.
-Everything it starts carries a marker in its environment, so that closing the desktop ends
-every process of the session, also those that went to the background, and nothing else.
+The tests' session (Xvfb on a free display, the openbox window manager, a session bus of its
+own) with the real textmantle program and real editors, driven through xdotool and xclip as a
+user would. Conditions are polled with generous time limits (TIMEOUT): the program may run
+under AddressSanitizer on a loaded machine, and a quick machine never waits that long.
 """
 
-import ctypes
 import os
 import re
-import select
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
 import unittest
+
+from session import TIMEOUT, Session, poll
 
 PROGRAM = os.environ["TEXTMANTLE_PROGRAM"]
 CLI = os.environ["TEXTMANTLE_CLI"]
@@ -25,10 +24,6 @@ HELPERS = os.environ["TEXTMANTLE_E2E_HELPERS"]
 # its environment; never written to a file.
 DEMO_KEY = "e2e demo key"
 
-# Generous: the program may run under AddressSanitizer on a loaded machine. Conditions are
-# polled, so a quick machine never waits this long.
-TIMEOUT = 30.0
-
 # Selection-protocol targets that are not data.
 PROTOCOL_TARGETS = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"}
 SECRET_HINT = "x-kde-passwordManagerHint"
@@ -37,30 +32,6 @@ SECRET_HINT = "x-kde-passwordManagerHint"
 EDITORS = {"mousepad", "featherpad", "gedit"}
 # What a test starts besides the program, ended after each test.
 TEST_CLIENTS = EDITORS | {"e2e-clipboard-source", "e2e-grab-key"}
-
-_MARKER = "TEXTMANTLE_E2E_SESSION"
-# What ties a process to the user's own desktop session.
-_USER_SESSION = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XAUTHORITY",
-                 "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "XDG_CURRENT_DESKTOP"}
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    # Xvfb and the bus would outlive a test runner that is killed (a CTest timeout).
-    ctypes.CDLL("libc.so.6").prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def poll(condition, what, timeout=TIMEOUT, interval=0.05, describe=None):
-    """Returns the first true value of condition(); fails with what after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            detail = describe() if describe else ""
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
-        time.sleep(interval)
 
 
 def helper(name):
@@ -139,147 +110,18 @@ class Program:
             return log.read()
 
 
-class Desktop:
+class Desktop(Session):
     """The private desktop, up from construction until close()."""
 
     def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="textmantle-e2e-")
-        self.env = self._environment()
-        self.display = None
+        super().__init__("textmantle-e2e-")
         self._programs = 0
-        self._children = []
         try:
-            self._start_server()
-            self._start_bus()
-            self._start_window_manager()
+            self.start_x_server(window_manager=True)
+            self.start_bus()
         except BaseException:
             self.close()
             raise
-
-    def _environment(self):
-        env = {name: value for name, value in os.environ.items() if name not in _USER_SESSION}
-        home = os.path.join(self.folder, "home")
-        runtime = os.path.join(self.folder, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
-        env.update({
-            "HOME": home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
-            # No accessibility bus and no dconf: the editors need neither.
-            "NO_AT_BRIDGE": "1",
-            "GSETTINGS_BACKEND": "memory",
-            _MARKER: self.folder,
-        })
-        return env
-
-    # Processes
-
-    def spawn(self, command, log, env=None, die_with_parent=False, **options):
-        with open(os.path.join(self.folder, log), "ab") as output:
-            process = subprocess.Popen(
-                command, env=env or self.env, stdin=subprocess.DEVNULL, stdout=output,
-                stderr=output, start_new_session=True,
-                preexec_fn=_die_with_parent if die_with_parent else None, **options)
-        self._children.append(process)
-        return process
-
-    def run(self, command, timeout=TIMEOUT, env=None, **options):
-        options.setdefault("capture_output", True)
-        return subprocess.run(command, env=env or self.env, timeout=timeout, **options)
-
-    def _start_server(self):
-        read, write = os.pipe()
-        try:
-            with open(os.path.join(self.folder, "xvfb.log"), "ab") as output:
-                server = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
-                     "-nolisten", "tcp", "-noreset"],
-                    stdin=subprocess.DEVNULL, stdout=output, stderr=output, pass_fds=(write,),
-                    start_new_session=True, preexec_fn=_die_with_parent)
-            self._children.append(server)
-            os.close(write)
-            write = -1
-            number = b""
-            deadline = time.monotonic() + TIMEOUT
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read], [], [], max(0.0, deadline - time.monotonic()))
-                chunk = os.read(read, 16) if ready else b""
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start: " + self._tail("xvfb.log"))
-                number += chunk
-        finally:
-            os.close(read)
-            if write >= 0:
-                os.close(write)
-        self.display = ":" + number.decode().strip()
-        self.env["DISPLAY"] = self.display
-
-    def _start_bus(self):
-        socket = os.path.join(self.folder, "bus")
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--nosyslog",
-                    "--address=unix:path=" + socket], "dbus.log", die_with_parent=True)
-        poll(lambda: os.path.exists(socket), "the session bus")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket
-
-    def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"], "openbox.log", die_with_parent=True)
-        check = ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]
-        poll(lambda: b"window id" in self.run(check).stdout, "the window manager")
-
-    def session_processes(self):
-        """(pid, name) of the running processes that this desktop started, however started."""
-        marker = f"{_MARKER}={self.folder}".encode()
-        found = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) == os.getpid():
-                continue
-            try:
-                with open(f"/proc/{entry}/environ", "rb") as environ:
-                    if marker not in environ.read().split(b"\0"):
-                        continue
-                with open(f"/proc/{entry}/stat", "rb") as stat:
-                    if stat.read().rsplit(b")", 1)[1].split()[0] == b"Z":
-                        continue
-                with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                    program = cmdline.read().split(b"\0")[0]
-                found.append((int(entry), os.path.basename(program).decode(errors="replace")))
-            except (OSError, IndexError):
-                continue
-        return found
-
-    def stop_processes(self, names=None):
-        """Ends the session's processes (of the given names only, when given)."""
-        def targets():
-            return [pid for pid, name in self.session_processes() if names is None or name in names]
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            for pid in targets():
-                try:
-                    os.kill(pid, sig)
-                except ProcessLookupError:
-                    pass
-            for child in self._children:
-                try:
-                    child.wait(timeout=0)
-                except subprocess.TimeoutExpired:
-                    pass
-            try:
-                poll(lambda: not targets(), "the processes to end", timeout=5)
-                return
-            except AssertionError:
-                continue
-
-    def close(self):
-        self.stop_processes()
-        for child in self._children:
-            if child.poll() is None:
-                child.kill()
-            child.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
     # The program
 
@@ -428,18 +270,11 @@ class Desktop:
 
     # Diagnostics
 
-    def _tail(self, log, lines=30):
-        try:
-            with open(os.path.join(self.folder, log), encoding="utf-8", errors="replace") as f:
-                return "".join(f.readlines()[-lines:])
-        except OSError:
-            return ""
-
     def describe(self):
         """What the program said, for a failure message."""
         parts = []
         for index in range(1, self._programs + 1):
-            tail = self._tail(os.path.join(f"program{index}", "textmantle.log"))
+            tail = self.tail(os.path.join(f"program{index}", "textmantle.log"))
             if tail:
                 parts.append(f"\n--- program {index} output:\n{tail}")
         return "".join(parts)

@@ -1,5 +1,5 @@
-// One X server with a window manager and one QApplication for the whole test program. The
-// program also plays the helpers that the tests start: another application's window, another
+// One QApplication for the whole test program, on the X server of the session it runs in
+// (tests/support/session.py). The program also plays the helpers that the tests start: another application's window, another
 // instance that holds a lock, and a program that creates the platform.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,14 +7,12 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
-#include <exception>
 #include <stdexcept>
 #include <string_view>
 
 #include "platform/x11/X11Platform.h"
 #include "platform/linux/DesktopProcesses.h"
 #include "tests/x11/X11TestSupport.h"
-#include "tests/support/XvfbSession.h"
 
 namespace {
 
@@ -63,14 +61,12 @@ int main(int argc, char** argv) {
   // The build lists the tests without a display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
-  try {
-    textmantle::test::XvfbSession session(/*windowManager=*/true);
-    textmantle::test::UseSession(session);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fputs("no X display: run the tests under tests/support/session.py, as ctest does\n",
+               stderr);
     return 1;
   }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
 }

@@ -6,16 +6,10 @@
 #include <thread>
 
 namespace textmantle::test {
-namespace {
-XvfbSession* session = nullptr;
-}  // namespace
 
-XvfbSession& Session() {
-  return *session;
-}
-
-void UseSession(XvfbSession& running) {
-  session = &running;
+bool WindowManagerRuns() {
+  const char* manager = std::getenv("TEXTMANTLE_TEST_WINDOW_MANAGER");
+  return manager != nullptr && *manager != '\0';
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

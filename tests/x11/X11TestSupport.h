@@ -5,13 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/XvfbSession.h"
-
 namespace textmantle::test {
 
-// The X server the test program runs on; the main function starts it.
-XvfbSession& Session();
-void UseSession(XvfbSession& session);
+// Whether the session the tests run in has a window manager (tests/support/session.py).
+bool WindowManagerRuns();
 
 // Runs Qt's event loop until the condition holds; false when the time runs out first.
 bool PumpUntil(const std::function<bool()>& condition,

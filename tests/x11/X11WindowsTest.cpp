@@ -133,16 +133,15 @@ TEST_F(HiddenWindowsTest, WorkAreaIsTheScreenWhereNoPanelTakesRoom) {
 }
 
 // Runs with openbox (EWMH) and without any window manager (the input focus and the root's
-// children).
+// children), each in a session of its kind.
 class ForegroundTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (!GetParam()) test::Session().StopWindowManager();
+    if (GetParam() != test::WindowManagerRuns()) {
+      GTEST_SKIP() << "runs in a session " << (GetParam() ? "with" : "without")
+                   << " a window manager";
+    }
     platform_ = CreateX11Platform();
-  }
-  void TearDown() override {
-    platform_.reset();
-    test::Session().StartWindowManager();
   }
 
   // Waits for a new top-level window of the process to appear and, where the window manager

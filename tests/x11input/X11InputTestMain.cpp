@@ -1,26 +1,18 @@
-// Runs the tests on a private Xvfb server with a Qt application, as the program runs on the
-// desktop. Listing the tests (as the build does to register them) needs neither.
+// Runs the tests with a Qt application, as the program runs on the desktop, on the X server of
+// the session it runs in (tests/support/session.py). Listing the tests needs neither.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
-#include <optional>
-#include <stdexcept>
-
-#include "tests/support/XvfbSession.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
-  // No window manager: the keyboard tests watch their own windows.
-  std::optional<textmantle::test::XvfbSession> server;
-  try {
-    server.emplace(/*windowManager=*/false);
-  } catch (const std::runtime_error& error) {
-    std::cerr << error.what() << '\n';
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::cerr << "no X display: run the tests under tests/support/session.py, as ctest does\n";
     return EXIT_FAILURE;
   }
   setenv("QT_QPA_PLATFORM", "xcb", 1);
