@@ -1,6 +1,7 @@
 #include "app/qt/PortalHotKeys.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "app/MainWindowLayout.h"
 #include "hotkeys/HotKeyText.h"
@@ -21,13 +22,8 @@ std::string_view SlotCaption(Slot slot) {
   return {};
 }
 
-std::string CaptionOfId(const QString& id) {
-  for (const Slot slot : kSlots) {
-    if (id == QString::fromLatin1(kSlotIdPrefix) + QString::number(SlotNumber(slot))) {
-      return std::string(SlotCaption(slot));
-    }
-  }
-  return id.toStdString();
+QString IdOf(Slot slot) {
+  return QString::fromLatin1(kSlotIdPrefix) + QString::number(SlotNumber(slot));
 }
 
 }  // namespace
@@ -35,9 +31,12 @@ std::string CaptionOfId(const QString& id) {
 std::string AssignedShortcutsText(const std::vector<PortalShortcut>& assigned) {
   std::string text = "Desktop shortcuts:";
   const char* separator = " ";
-  for (const PortalShortcut& shortcut : assigned) {
-    text += separator + CaptionOfId(shortcut.id) + " = " +
-            (shortcut.trigger.isEmpty() ? std::string("refused") : shortcut.trigger.toStdString());
+  for (const Slot slot : kSlots) {
+    const auto found = std::ranges::find(assigned, IdOf(slot), &PortalShortcut::id);
+    const std::string trigger = found == assigned.end()  ? "not assigned"
+                                : found->trigger.isEmpty() ? "refused"
+                                                           : found->trigger.toStdString();
+    text += separator + std::string(SlotCaption(slot)) + " = " + trigger;
     separator = "; ";
   }
   return text;
@@ -50,16 +49,14 @@ PortalHotKeys::PortalHotKeys(unsigned portalVersion, const MainWindowView& view,
   std::vector<PortalShortcut> wanted;
   for (const Slot slot : kSlots) {
     const HotKeyParts parts = SplitHotKey(view.HotKey(slot));
-    wanted.push_back({QString::fromLatin1(kSlotIdPrefix) + QString::number(SlotNumber(slot)),
+    wanted.push_back({IdOf(slot),
                       QString::fromLatin1(SlotCaption(slot).data(),
                                           static_cast<qsizetype>(SlotCaption(slot).size())),
                       QString::fromStdString(ShortcutTrigger(parts.modifiers, parts.key))});
   }
   shortcuts_.onActivated = [press = std::move(press)](const QString& id) {
     for (const Slot slot : kSlots) {
-      if (id == QString::fromLatin1(kSlotIdPrefix) + QString::number(SlotNumber(slot))) {
-        press(slot);
-      }
+      if (id == IdOf(slot)) press(slot);
     }
   };
   shortcuts_.onChanged = [this](const std::vector<PortalShortcut>& assigned) { Show(assigned); };

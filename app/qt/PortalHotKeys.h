@@ -36,8 +36,8 @@ class PortalHotKeys {
   std::string problem_;
 };
 
-// The line that tells which trigger the desktop gave each slot, "refused" for a slot it gave
-// none.
+// The line that tells which trigger the desktop gave each slot: "refused" for a slot it gave
+// no trigger, "not assigned" for one it did not list.
 std::string AssignedShortcutsText(const std::vector<PortalShortcut>& assigned);
 
 }  // namespace textmantle

@@ -97,7 +97,9 @@ std::vector<PortalShortcut> PortalShortcuts::Bind(const std::vector<PortalShortc
     problem = Why(bound, "the program's shortcuts");
     return {};
   }
-  return Parse(bound.results.value(QStringLiteral("shortcuts")));
+  std::vector<PortalShortcut> assigned = Parse(bound.results.value(QStringLiteral("shortcuts")));
+  // KDE Plasma 5.27 answers the binding with no shortcuts, and lists them when asked.
+  return assigned.empty() ? List() : assigned;
 }
 
 std::vector<PortalShortcut> PortalShortcuts::List() {
