@@ -28,15 +28,17 @@ QString IdOf(Slot slot) {
 
 }  // namespace
 
+std::string AssignedTrigger(const std::vector<PortalShortcut>& assigned, Slot slot) {
+  const auto found = std::ranges::find(assigned, IdOf(slot), &PortalShortcut::id);
+  if (found == assigned.end()) return "not assigned";
+  return found->trigger.isEmpty() ? "refused" : found->trigger.toStdString();
+}
+
 std::string AssignedShortcutsText(const std::vector<PortalShortcut>& assigned) {
   std::string text = "Desktop shortcuts:";
   const char* separator = " ";
   for (const Slot slot : kSlots) {
-    const auto found = std::ranges::find(assigned, IdOf(slot), &PortalShortcut::id);
-    const std::string trigger = found == assigned.end()  ? "not assigned"
-                                : found->trigger.isEmpty() ? "refused"
-                                                           : found->trigger.toStdString();
-    text += separator + std::string(SlotCaption(slot)) + " = " + trigger;
+    text += separator + std::string(SlotCaption(slot)) + " = " + AssignedTrigger(assigned, slot);
     separator = "; ";
   }
   return text;
@@ -44,8 +46,8 @@ std::string AssignedShortcutsText(const std::vector<PortalShortcut>& assigned) {
 
 PortalHotKeys::PortalHotKeys(unsigned portalVersion, const MainWindowView& view,
                              std::function<bool(Slot)> press,
-                             std::function<void(const std::string&)> status)
-    : shortcuts_(portalVersion), status_(std::move(status)) {
+                             std::function<void(const std::vector<PortalShortcut>&)> show)
+    : shortcuts_(portalVersion), show_(std::move(show)) {
   std::vector<PortalShortcut> wanted;
   for (const Slot slot : kSlots) {
     const HotKeyParts parts = SplitHotKey(view.HotKey(slot));
@@ -59,18 +61,14 @@ PortalHotKeys::PortalHotKeys(unsigned portalVersion, const MainWindowView& view,
       if (id == IdOf(slot)) press(slot);
     }
   };
-  shortcuts_.onChanged = [this](const std::vector<PortalShortcut>& assigned) { Show(assigned); };
+  shortcuts_.onChanged = show_;
   QString problem;
   const std::vector<PortalShortcut> assigned = shortcuts_.Bind(wanted, problem);
   if (!problem.isEmpty()) {
     problem_ = problem.toStdString() + ": use `textmantle --hotkey N` in the desktop's settings";
     return;
   }
-  Show(assigned);
-}
-
-void PortalHotKeys::Show(const std::vector<PortalShortcut>& assigned) {
-  if (status_) status_(AssignedShortcutsText(assigned));
+  show_(assigned);
 }
 
 }  // namespace textmantle

@@ -18,9 +18,11 @@ namespace textmantle {
 class PortalHotKeys {
  public:
   // Binds the slots' shortcuts with the hotkeys the view shows now; press acts as the slot's
-  // hotkey, status puts a line in the status bar. Needs a QCoreApplication.
+  // hotkey; show shows the shortcuts as the desktop assigned them, after the binding and after
+  // each change. Needs a QCoreApplication.
   PortalHotKeys(unsigned portalVersion, const MainWindowView& view,
-                std::function<bool(Slot)> press, std::function<void(const std::string&)> status);
+                std::function<bool(Slot)> press,
+                std::function<void(const std::vector<PortalShortcut>&)> show);
 
   // Empty when the shortcuts are bound; otherwise why not.
   const std::string& Problem() const { return problem_; }
@@ -29,12 +31,14 @@ class PortalHotKeys {
   void Configure() { shortcuts_.Configure(); }
 
  private:
-  void Show(const std::vector<PortalShortcut>& assigned);
-
   PortalShortcuts shortcuts_;
-  std::function<void(const std::string&)> status_;
+  std::function<void(const std::vector<PortalShortcut>&)> show_;
   std::string problem_;
 };
+
+// The trigger the desktop gave the slot: "refused" when it gave none, "not assigned" when it
+// did not list the slot.
+std::string AssignedTrigger(const std::vector<PortalShortcut>& assigned, Slot slot);
 
 // The line that tells which trigger the desktop gave each slot: "refused" for a slot it gave
 // no trigger, "not assigned" for one it did not list.

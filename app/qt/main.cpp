@@ -15,6 +15,7 @@
 
 #include "app/TextmantleProgram.h"
 #include "app/qt/HotKeyCommand.h"
+#include "app/qt/DesktopShortcutFields.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/PortalHotKeys.h"
 #include "app/qt/ProgramOptions.h"
@@ -152,7 +153,10 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
       portalHotKeys = std::make_unique<PortalHotKeys>(
           portals.globalShortcutsVersion, window,
           [&program](Slot slot) { return program->WindowLogic().PressSlot(slot); },
-          [&window](const std::string& text) { Notify(window, text); });
+          [&window](const std::vector<PortalShortcut>& assigned) {
+            ShowDesktopShortcuts(window, assigned);
+            Notify(window, AssignedShortcutsText(assigned));
+          });
       if (!portalHotKeys->Problem().empty()) Notify(window, portalHotKeys->Problem());
     }
   }

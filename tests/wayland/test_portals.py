@@ -127,12 +127,23 @@ class PortalProgramTest(PortalSession):
         return before
 
     def pasted_after(self, before):
+        """The text the press pasted, once the press is over (a press while one runs is
+        dropped): its last key is the release of Ctrl after Ctrl+V and Ctrl+Home."""
         try:
             pasted = poll(lambda: self.events("pasted")[before:], "the program's paste")
+            poll(lambda: self.after_paste(before)[-2:] == [(HOME, False), (CONTROL_L, False)],
+                 "the end of the press's keys")
         except AssertionError:
             print(self.session.log("program.log"), self.events()[-30:])
             raise
+        time.sleep(0.5)
         return pasted[0]["text"]
+
+    def after_paste(self, before):
+        found = self.events()
+        pastes = [i for i, e in enumerate(found) if e["event"] == "pasted"]
+        return [(e["keysym"], e["pressed"]) for e in found[pastes[before] + 1:]
+                if e["event"] == "keysym"]
 
     def test_1_binds_the_four_slots_with_the_settings_triggers(self):
         bound = self.events_since_start("bind")[0]["shortcuts"]
