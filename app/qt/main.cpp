@@ -8,18 +8,22 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/TextmantleProgram.h"
 #include "app/qt/HotKeyCommand.h"
+#include "app/qt/DesktopShortcutFields.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/PortalHotKeys.h"
 #include "app/qt/ProgramOptions.h"
 #include "app/qt/Resources.h"
 #include "app/qt/SessionReport.h"
 #include "app/qt/TrayIcon.h"
 #include "platform/ProgramFiles.h"
+#include "platform/portal/PortalOffer.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
 
@@ -86,8 +90,16 @@ bool PrepareQtPlatform(DesktopBackend backend) {
   return false;
 }
 
-std::unique_ptr<Platform> CreatePlatform(DesktopBackend backend) {
-  return backend == DesktopBackend::kWayland ? CreateWaylandPlatform() : CreateX11Platform();
+std::unique_ptr<Platform> CreatePlatform(DesktopBackend backend,
+                                         std::function<void(const std::string&)> notice) {
+  return backend == DesktopBackend::kWayland ? CreateWaylandPlatform(std::move(notice))
+                                             : CreateX11Platform();
+}
+
+// Tells the user in the status bar, and on stderr, where a window may not be looked at.
+void Notify(MainWindow& window, const std::string& text) {
+  std::fprintf(stderr, "textmantle: %s\n", text.c_str());
+  window.ShowStatus(QString::fromStdString(text).toStdU16String());
 }
 
 int RunProgram(DesktopBackend backend, int& argc, char** argv) {
@@ -98,9 +110,13 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   QApplication::setApplicationName(kTitle);
   QApplication::setWindowIcon(ProgramIcon());
 
+  // The window comes after the platform; what the platform tells before it is shown waits.
+  MainWindow* shown = nullptr;
   std::unique_ptr<Platform> platform;
   try {
-    platform = CreatePlatform(backend);
+    platform = CreatePlatform(backend, [&shown](const std::string& text) {
+      if (shown != nullptr) Notify(*shown, text);
+    });
   } catch (const std::exception& error) {
     std::fprintf(stderr, "textmantle: %s\n", error.what());
     QMessageBox::critical(nullptr, kTitle, QString::fromUtf8(error.what()));
@@ -129,6 +145,21 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
     std::fprintf(stderr, "textmantle: %s\n", kWaylandNote);
   }
   window.ShowStatus(QString::fromStdString(StatusLine(mechanisms)).toStdU16String());
+  shown = &window;
+
+  std::unique_ptr<PortalHotKeys> portalHotKeys;
+  if (backend == DesktopBackend::kWayland) {
+    if (const PortalOffer portals = FindPortals(); portals.HasGlobalShortcuts()) {
+      portalHotKeys = std::make_unique<PortalHotKeys>(
+          portals.globalShortcutsVersion, window,
+          [&program](Slot slot) { return program->WindowLogic().PressSlot(slot); },
+          [&window](const std::vector<PortalShortcut>& assigned) {
+            ShowDesktopShortcuts(window, assigned);
+            Notify(window, AssignedShortcutsText(assigned));
+          });
+      if (!portalHotKeys->Problem().empty()) Notify(window, portalHotKeys->Problem());
+    }
+  }
   return QApplication::exec();
 }
 

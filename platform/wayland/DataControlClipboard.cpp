@@ -1,7 +1,6 @@
 #include "platform/wayland/DataControlClipboard.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -10,6 +9,7 @@
 #include <map>
 
 #include "ext-data-control-v1-client.h"
+#include "platform/linux/PipeTransfer.h"
 
 namespace textmantle {
 namespace {
@@ -20,37 +20,6 @@ using namespace std::chrono_literals;
 constexpr auto kReadTimeout = 2s;
 // A reader that takes nothing for this long has gone: the rest is not sent.
 constexpr auto kWriteTimeout = 2s;
-
-int Milliseconds(std::chrono::steady_clock::duration duration) {
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
-
-QByteArray ReadAll(int fd) {
-  QByteArray data;
-  char buffer[65536];
-  for (;;) {
-    pollfd readable{fd, POLLIN, 0};
-    if (poll(&readable, 1, Milliseconds(kReadTimeout)) <= 0) break;
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    data.append(buffer, count);
-  }
-  return data;
-}
-
-void WriteAll(int fd, const QByteArray& data) {
-  qsizetype written = 0;
-  while (written < data.size()) {
-    pollfd writable{fd, POLLOUT, 0};
-    if (poll(&writable, 1, Milliseconds(kWriteTimeout)) <= 0) return;
-    const ssize_t count =
-        write(fd, data.constData() + written, static_cast<std::size_t>(data.size() - written));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    written += count;
-  }
-}
 
 }  // namespace
 
@@ -81,7 +50,7 @@ class DataControlClipboard::Offer final : public QMimeData {
     ext_data_control_offer_v1_receive(offer_, mimeType.toUtf8().constData(), pipe[1]);
     close(pipe[1]);
     connection_.Flush();
-    QByteArray data = ReadAll(pipe[0]);
+    QByteArray data = ReadAll(pipe[0], kReadTimeout);
     close(pipe[0]);
     read_.emplace(mimeType, data);
     return data;
@@ -159,7 +128,7 @@ void DataControlClipboard::PrimarySelection(void* data, ext_data_control_device_
 void DataControlClipboard::Send(void* data, ext_data_control_source_v1*, const char* mimeType,
                                 std::int32_t fd) {
   auto& self = *static_cast<DataControlClipboard*>(data);
-  if (self.own_) WriteAll(fd, self.own_->content->data(QString::fromUtf8(mimeType)));
+  if (self.own_) WriteAll(fd, self.own_->content->data(QString::fromUtf8(mimeType)), kWriteTimeout);
   close(fd);
 }
 

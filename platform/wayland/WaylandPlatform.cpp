@@ -12,6 +12,10 @@
 #include "platform/linux/LayoutKeyboard.h"
 #include "platform/linux/MimeClipboardService.h"
 #include "platform/linux/QtEventLoop.h"
+#include "platform/portal/PortalClipboard.h"
+#include "platform/portal/PortalKeystrokes.h"
+#include "platform/portal/PortalOffer.h"
+#include "platform/portal/RemoteDesktopSession.h"
 #include "platform/wayland/CommandHotKeys.h"
 #include "platform/wayland/DataControlClipboard.h"
 #include "platform/wayland/WaylandConnection.h"
@@ -69,49 +73,101 @@ std::string DataControlName(DataControlProtocol protocol) {
                                                : "data-control (wlr-data-control-unstable-v1)";
 }
 
-SessionMechanisms Describe(const WaylandConnection& connection) {
+// The compositor's own protocols come first; the portals stand in for what it lacks.
+bool HasDataControl(const WaylandConnection& connection) {
+  return connection.Seat() != nullptr && connection.DataControlManager() != nullptr;
+}
+
+bool HasVirtualKeyboard(const WaylandConnection& connection) {
+  return connection.Seat() != nullptr && connection.VirtualKeyboardManager() != nullptr;
+}
+
+bool UsesPortalClipboard(const WaylandConnection& connection, const PortalOffer& portals) {
+  return !HasDataControl(connection) && portals.HasClipboard();
+}
+
+bool UsesPortalKeystrokes(const WaylandConnection& connection, const PortalOffer& portals) {
+  return !HasVirtualKeyboard(connection) && portals.HasKeyboard();
+}
+
+SessionMechanisms Describe(const WaylandConnection& connection, const PortalOffer& portals) {
   SessionMechanisms found;
   found.session = "Wayland (" + connection.Name() + ")";
-  const bool seat = connection.Seat() != nullptr;
-  if (!seat) found.problems.push_back(kNoSeat);
-  if (connection.DataControl() == DataControlProtocol::kNone) {
-    found.problems.push_back(kNoDataControl);
-  } else if (seat) {
-    found.clipboard = DataControlName(connection.DataControl());
+  // The portals need no seat of the program's own.
+  if (connection.Seat() == nullptr && !(UsesPortalClipboard(connection, portals) &&
+                                        UsesPortalKeystrokes(connection, portals))) {
+    found.problems.push_back(kNoSeat);
   }
-  if (connection.VirtualKeyboardManager() == nullptr) {
-    found.problems.push_back(kNoVirtualKeyboard);
-  } else if (seat) {
+  if (portals.HasGlobalShortcuts()) found.hotkeys = kPortalHotKeysName;
+  if (HasDataControl(connection)) {
+    found.clipboard = DataControlName(connection.DataControl());
+  } else if (UsesPortalClipboard(connection, portals)) {
+    found.clipboard = kPortalClipboardName;
+  } else if (connection.DataControl() == DataControlProtocol::kNone) {
+    found.problems.push_back(kNoDataControl);
+  }
+  if (HasVirtualKeyboard(connection)) {
     found.keystrokes = "the virtual keyboard (zwp_virtual_keyboard_v1)";
+  } else if (UsesPortalKeystrokes(connection, portals)) {
+    found.keystrokes = kPortalKeystrokesName;
+  } else if (connection.VirtualKeyboardManager() == nullptr) {
+    found.problems.push_back(kNoVirtualKeyboard);
   }
   return found;
 }
 
-std::unique_ptr<SystemClipboard> MakeClipboard(WaylandConnection& connection) {
-  if (connection.Seat() == nullptr || connection.DataControlManager() == nullptr) {
-    return std::make_unique<NoClipboard>();
+// The RemoteDesktop session that the portals' keystrokes and clipboard share; nullptr when
+// neither is used.
+std::unique_ptr<RemoteDesktopSession> MakeRemoteDesktop(const WaylandConnection& connection,
+                                                        const PortalOffer& portals) {
+  if (!UsesPortalKeystrokes(connection, portals) && !UsesPortalClipboard(connection, portals)) {
+    return nullptr;
   }
-  return std::make_unique<DataControlClipboard>(connection);
+  return std::make_unique<RemoteDesktopSession>(UsesPortalClipboard(connection, portals),
+                                                RestoreTokenFile());
 }
 
-std::unique_ptr<KeystrokeSender> MakeKeystrokes(WaylandConnection& connection) {
-  if (connection.Seat() == nullptr || connection.VirtualKeyboardManager() == nullptr) {
-    return std::make_unique<NoKeystrokes>();
+std::unique_ptr<SystemClipboard> MakeClipboard(WaylandConnection& connection,
+                                               const PortalOffer& portals,
+                                               RemoteDesktopSession* remoteDesktop) {
+  if (HasDataControl(connection)) return std::make_unique<DataControlClipboard>(connection);
+  if (UsesPortalClipboard(connection, portals)) {
+    return std::make_unique<PortalClipboard>(*remoteDesktop);
   }
-  return std::make_unique<WaylandKeystrokes>(connection);
+  return std::make_unique<NoClipboard>();
+}
+
+std::unique_ptr<KeystrokeSender> MakeKeystrokes(
+    WaylandConnection& connection, const PortalOffer& portals,
+    RemoteDesktopSession* remoteDesktop,
+    const std::function<void(const std::string&)>& notice) {
+  if (HasVirtualKeyboard(connection)) return std::make_unique<WaylandKeystrokes>(connection);
+  if (UsesPortalKeystrokes(connection, portals)) {
+    auto keystrokes = std::make_unique<PortalKeystrokes>(*remoteDesktop);
+    keystrokes->onProblem = notice;
+    return keystrokes;
+  }
+  return std::make_unique<NoKeystrokes>();
 }
 
 class WaylandPlatform final : public Platform {
  public:
-  WaylandPlatform()
-      : systemClipboard_(MakeClipboard(connection_)),
-        keystrokes_(MakeKeystrokes(connection_)),
+  explicit WaylandPlatform(std::function<void(const std::string&)> notice)
+      : portals_(FindPortals()),
+        remoteDesktop_(MakeRemoteDesktop(connection_, portals_)),
+        systemClipboard_(MakeClipboard(connection_, portals_, remoteDesktop_.get())),
+        keystrokes_(MakeKeystrokes(connection_, portals_, remoteDesktop_.get(), notice)),
         windows_(hidden_),
         clipboard_(*systemClipboard_, windows_, [this]() -> const CodePage& { return codePage_; }),
         names_(layouts_, [this]() -> const CodePage& { return codePage_; }),
         keyboard_(*keystrokes_, names_),
         loop_(hidden_) {
     connection_.DispatchFromQt();
+    if (remoteDesktop_ && notice) {
+      remoteDesktop_->onClosed = [notice](const QString& problem) {
+        notice(problem.toStdString());
+      };
+    }
   }
 
   WindowService& Windows() override { return windows_; }
@@ -126,6 +182,8 @@ class WaylandPlatform final : public Platform {
  private:
   CodePage codePage_;
   WaylandConnection connection_;
+  PortalOffer portals_;
+  std::unique_ptr<RemoteDesktopSession> remoteDesktop_;
   std::unique_ptr<SystemClipboard> systemClipboard_;
   std::unique_ptr<KeystrokeSender> keystrokes_;
   HiddenWindows hidden_;
@@ -141,8 +199,9 @@ class WaylandPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateWaylandPlatform() {
-  return std::make_unique<WaylandPlatform>();
+std::unique_ptr<Platform> CreateWaylandPlatform(
+    std::function<void(const std::string&)> notice) {
+  return std::make_unique<WaylandPlatform>(std::move(notice));
 }
 
 bool WaylandCompositorReachable() {
@@ -155,7 +214,7 @@ bool WaylandCompositorReachable() {
 SessionMechanisms DescribeWaylandSession() {
   try {
     const WaylandConnection connection;
-    return Describe(connection);
+    return Describe(connection, FindPortals());
   } catch (const std::exception& error) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     SessionMechanisms found;

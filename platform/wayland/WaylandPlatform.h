@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/SessionMechanisms.h"
@@ -10,13 +12,17 @@ namespace textmantle {
 // The Linux desktop on Wayland, natively. A QGuiApplication (or QApplication) on Qt's wayland
 // platform must exist first and outlive the platform; throws std::runtime_error when no
 // compositor can be reached. What the compositor lacks works as nothing (no clipboard, no
-// keystrokes); DescribeWaylandSession says what that is.
-std::unique_ptr<Platform> CreateWaylandPlatform();
+// keystrokes) unless a desktop portal stands in; DescribeWaylandSession says what that is.
+// notice tells the user, in a line for the status bar, why a hotkey's keystrokes went nowhere
+// (the desktop's consent refused or the portal's session ended).
+std::unique_ptr<Platform> CreateWaylandPlatform(
+    std::function<void(const std::string&)> notice = {});
 
 // Whether a compositor answers at WAYLAND_DISPLAY.
 bool WaylandCompositorReachable();
 
-// What the compositor of WAYLAND_DISPLAY offers the program; needs no QGuiApplication.
+// What the compositor of WAYLAND_DISPLAY and the desktop's portals offer the program; needs a
+// QCoreApplication (for the session bus), no QGuiApplication.
 SessionMechanisms DescribeWaylandSession();
 
 }  // namespace textmantle

@@ -20,6 +20,9 @@ TEXTMANTLE_TEST_PACKAGES=(
   # The Wayland backend's tests: a headless sway and weston, wtype's virtual keyboard,
   # wl-clipboard, and Qt 5's wayland platform for featherpad.
   sway wtype wl-clipboard weston qtwayland5
+  # The portals' tests: a stand-in portal service in Python with D-Bus and GLib, and KDE
+  # Plasma's own portal stack on a headless KWin.
+  python3-dbus python3-gi gir1.2-glib-2.0 kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
 )
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.

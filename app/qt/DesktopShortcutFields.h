@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "platform/portal/PortalShortcuts.h"
+
+namespace textmantle {
+
+// Where the desktop keeps the hotkeys (the GlobalShortcuts portal), the window's hotkey fields
+// show the triggers it assigned, and cannot be edited: the user changes them in the desktop's
+// settings. Finds the fields by their names (HotKey1 … HotKey4) among window's children.
+void ShowDesktopShortcuts(QWidget& window, const std::vector<PortalShortcut>& assigned);
+
+}  // namespace textmantle
