@@ -5,63 +5,35 @@ packages are not installed (kwin-wayland, xdg-desktop-portal, xdg-desktop-portal
 
 import os
 import shutil
-import subprocess
-import tempfile
 import unittest
 
 from compositor import PROGRAM, poll
+from session import Session
 
 KWIN = "/usr/bin/kwin_wayland"
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_KDE = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde"
 
 
-class KdeSession:
+class KdeSession(Session):
     def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="textmantle-kde-")
-        runtime = os.path.join(self.folder, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        home = os.path.join(self.folder, "home")
-        os.makedirs(home)
-        self.env = {**{k: v for k, v in os.environ.items()
-                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")},
-                    "XDG_RUNTIME_DIR": runtime, "HOME": home, "XDG_CURRENT_DESKTOP": "KDE",
-                    "XDG_CONFIG_HOME": os.path.join(home, ".config"), "LANG": "C.UTF-8",
-                    "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(runtime, "bus"),
-                    "WAYLAND_DISPLAY": "wayland-kde"}
-        self.children = []
+        super().__init__("textmantle-kde-")
+        self.env.update({"XDG_CURRENT_DESKTOP": "KDE", "WAYLAND_DISPLAY": "wayland-kde"})
         try:
-            self.start(["dbus-daemon", "--session", "--nofork", "--nosyslog",
-                        "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]], "dbus.log")
-            poll(lambda: os.path.exists(os.path.join(runtime, "bus")), "the session bus")
+            self.start_bus()
             kwin = os.path.join(self.folder, "kwin_wayland")
             shutil.copy(KWIN, kwin)
-            self.start([kwin, "--virtual", "--socket", "wayland-kde", "--no-lockscreen"],
-                       "kwin.log", QT_QPA_PLATFORM="offscreen")
-            poll(lambda: os.path.exists(os.path.join(runtime, "wayland-kde")), "KWin's socket")
-            self.start([PORTAL_KDE], "portal-kde.log", QT_QPA_PLATFORM="wayland")
-            self.start([PORTAL, "-r"], "portal.log")
+            self.spawn([kwin, "--virtual", "--socket", "wayland-kde", "--no-lockscreen"],
+                       "kwin.log", env={**self.env, "QT_QPA_PLATFORM": "offscreen"},
+                       die_with_parent=True)
+            poll(lambda: os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-kde")),
+                 "KWin's socket")
+            self.spawn([PORTAL_KDE], "portal-kde.log",
+                       env={**self.env, "QT_QPA_PLATFORM": "wayland"}, die_with_parent=True)
+            self.spawn([PORTAL, "-r"], "portal.log", die_with_parent=True)
         except BaseException:
             self.close()
             raise
-
-    def start(self, command, log, **extra):
-        with open(os.path.join(self.folder, log), "ab") as output:
-            self.children.append(subprocess.Popen(
-                command, env={**self.env, **extra}, stdin=subprocess.DEVNULL, stdout=output,
-                stderr=output, start_new_session=True))
-
-    def run(self, command):
-        return subprocess.run(command, env=self.env, capture_output=True, timeout=60)
-
-    def close(self):
-        for child in reversed(self.children):
-            child.terminate()
-            try:
-                child.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                child.kill()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class KdeDiagnoseTest(unittest.TestCase):
@@ -75,7 +47,7 @@ class KdeDiagnoseTest(unittest.TestCase):
 
     def test_names_global_shortcuts_remote_desktop_and_data_control(self):
         def report():
-            result = self.session.run([PROGRAM, "--diagnose"])
+            result = self.session.run([PROGRAM, "--diagnose"], timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
             text = result.stdout.decode()
             return text if "RemoteDesktop" in text else None
