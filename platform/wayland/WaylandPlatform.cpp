@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/DesktopProcesses.h"
@@ -12,8 +13,10 @@
 #include "platform/linux/LayoutKeyboard.h"
 #include "platform/linux/MimeClipboardService.h"
 #include "platform/linux/QtEventLoop.h"
+#include "platform/wayland/ActivationToken.h"
 #include "platform/wayland/CommandHotKeys.h"
 #include "platform/wayland/DataControlClipboard.h"
+#include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeystrokes.h"
 #include "platform/wayland/WaylandWindows.h"
@@ -87,11 +90,17 @@ SessionMechanisms Describe(const WaylandConnection& connection) {
   return found;
 }
 
-std::unique_ptr<SystemClipboard> MakeClipboard(WaylandConnection& connection) {
+std::unique_ptr<SystemClipboard> MakeClipboard(WaylandConnection& connection,
+                                               std::function<void()> ownContentGone) {
   if (connection.Seat() == nullptr || connection.DataControlManager() == nullptr) {
     return std::make_unique<NoClipboard>();
   }
-  return std::make_unique<DataControlClipboard>(connection);
+  return std::make_unique<DataControlClipboard>(connection, std::move(ownContentGone));
+}
+
+std::unique_ptr<ForeignToplevels> MakeToplevels(WaylandConnection& connection) {
+  if (connection.ToplevelManager().name == 0) return nullptr;
+  return std::make_unique<ForeignToplevels>(connection);
 }
 
 std::unique_ptr<KeystrokeSender> MakeKeystrokes(WaylandConnection& connection) {
@@ -103,13 +112,15 @@ std::unique_ptr<KeystrokeSender> MakeKeystrokes(WaylandConnection& connection) {
 
 class WaylandPlatform final : public Platform {
  public:
-  WaylandPlatform()
-      : systemClipboard_(MakeClipboard(connection_)),
+  explicit WaylandPlatform(std::function<void()> ownContentGone)
+      : systemClipboard_(MakeClipboard(connection_, std::move(ownContentGone))),
         keystrokes_(MakeKeystrokes(connection_)),
-        windows_(hidden_),
+        toplevels_(MakeToplevels(connection_)),
+        windows_(hidden_, toplevels_.get()),
         clipboard_(*systemClipboard_, windows_, [this]() -> const CodePage& { return codePage_; }),
         names_(layouts_, [this]() -> const CodePage& { return codePage_; }),
         keyboard_(*keystrokes_, names_),
+        processes_([this] { return RequestActivationToken(connection_); }),
         loop_(hidden_) {
     connection_.DispatchFromQt();
   }
@@ -128,6 +139,7 @@ class WaylandPlatform final : public Platform {
   WaylandConnection connection_;
   std::unique_ptr<SystemClipboard> systemClipboard_;
   std::unique_ptr<KeystrokeSender> keystrokes_;
+  std::unique_ptr<ForeignToplevels> toplevels_;
   HiddenWindows hidden_;
   WaylandWindowService windows_;
   MimeClipboardService clipboard_;
@@ -141,8 +153,8 @@ class WaylandPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateWaylandPlatform() {
-  return std::make_unique<WaylandPlatform>();
+std::unique_ptr<Platform> CreateWaylandPlatform(std::function<void()> ownContentGone) {
+  return std::make_unique<WaylandPlatform>(std::move(ownContentGone));
 }
 
 bool WaylandCompositorReachable() {

@@ -68,12 +68,12 @@ def encrypt(text):
 class Session:
     """A compositor session, up from construction until close()."""
 
-    def __init__(self, compositor="sway", config=""):
+    def __init__(self, compositor="sway", config="", environment=None):
         self.uid, self.gid = _test_user()
         self.folder = tempfile.mkdtemp(prefix="textmantle-wayland-")
         os.chmod(self.folder, 0o755)
         self._children = []
-        self.env = self._environment()
+        self.env = {**self._environment(), **(environment or {})}
         try:
             self._start_bus()
             if compositor == "sway":
@@ -206,6 +206,7 @@ class Session:
 class SessionTestCase(unittest.TestCase):
     COMPOSITOR = "sway"
     CONFIG = ""
+    ENVIRONMENT = {}  # for the whole session: the compositor, the program and the applications
     NEEDS = ("sway", "dbus-daemon")
 
     @classmethod
@@ -213,5 +214,5 @@ class SessionTestCase(unittest.TestCase):
         missing = missing_binaries(*cls.NEEDS)
         if missing:
             raise unittest.SkipTest("not installed: " + ", ".join(missing))
-        cls.session = Session(cls.COMPOSITOR, cls.CONFIG)
+        cls.session = Session(cls.COMPOSITOR, cls.CONFIG, cls.ENVIRONMENT)
         cls.addClassCleanup(cls.session.close)
