@@ -61,7 +61,12 @@ ForeignToplevels::ForeignToplevels(WaylandConnection& connection)
 
 ForeignToplevels::~ForeignToplevels() {
   toplevels_.clear();
-  if (manager_ != nullptr) zwlr_foreign_toplevel_manager_v1_stop(manager_);
+  if (manager_ != nullptr) {
+    // The finished event that answers the stop would find this object gone: the proxy goes
+    // with it, and the event with the proxy.
+    zwlr_foreign_toplevel_manager_v1_stop(manager_);
+    zwlr_foreign_toplevel_manager_v1_destroy(manager_);
+  }
   connection_.Flush();
 }
 
