@@ -11,11 +11,12 @@ and featherpad (Qt) under headless sway:
 import subprocess
 import time
 
+import test_slots
 from compositor import PROGRAM, encrypt, poll
-from test_slots import EDITORS, SwaySlotTest
+from test_slots import EDITORS
 
 
-class Latency(SwaySlotTest):
+class Latency(test_slots.SwaySlotTest):
     def select_in_editor(self, editor, text):
         command, environment, app_id = EDITORS[editor]
         self.editor = self.session.spawn(command, f"{editor}.log",
@@ -29,7 +30,7 @@ class Latency(SwaySlotTest):
         poll(lambda: self.clipboard_text() == text, "the text on the clipboard")
         self.keys("ctrl+v", "ctrl+a")
         self.session.run(["wl-copy", "--clear"], check=True)
-        time.sleep(1)
+        time.sleep(2)  # a large paste takes a while to show
 
     def test_latency(self):
         for editor in ("mousepad", "featherpad"):
