@@ -34,6 +34,8 @@ WindowHandle EditorWindowWatch::Wait(EventLoop& loop, ProcessId process, std::in
                                      std::uint32_t maximum) {
   const std::uint32_t start = loop.GetTickCount();
   const std::uint32_t least = minimum > 0 ? static_cast<std::uint32_t>(minimum) : 0;
+  // Where no window can be seen, the user's delay is all there is to wait.
+  if (!windows_.SeesOtherWindows()) maximum = least;
   WindowHandle found = kNoWindow;
   for (;;) {
     loop.ProcessPendingMessages();

@@ -17,7 +17,8 @@ class EditorWindowWatch {
 
   // Handles messages for at least minimum and at most maximum milliseconds, until the
   // editor's window has shown up: a new window of the started process, else any new
-  // top-level window, else a change of the active window. kNoWindow when none came.
+  // top-level window, else a change of the active window. kNoWindow when none came; at once
+  // after minimum where no other application's window can be seen.
   WindowHandle Wait(EventLoop& loop, ProcessId process, std::int32_t minimum,
                     std::uint32_t maximum);
 

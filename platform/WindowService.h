@@ -36,6 +36,9 @@ class WindowService {
   virtual bool SetForegroundWindow(WindowHandle window) = 0;
   // Top-level windows of every application, front to back.
   virtual std::vector<WindowHandle> TopLevelWindows() = 0;
+  // Whether TopLevelWindows and GetForegroundWindow tell of other applications' windows at
+  // all: a Wayland compositor may show a background program none.
+  virtual bool SeesOtherWindows() { return true; }
   // The process that owns the window; 0 when unknown.
   virtual ProcessId WindowProcess(WindowHandle window) = 0;
   // The class of the application's window (X11: the class part of WM_CLASS); empty when

@@ -157,6 +157,18 @@ void MainWindow::Attach(MainWindowEvents& events) {
   }
 }
 
+void MainWindow::ShowHotKeyCommands() {
+  for (std::size_t i = 0; i < hotKeys_.size(); ++i) {
+    const QString command =
+        QStringLiteral("textmantle --hotkey %1").arg(SlotNumber(kHotKeySlots[i].slot));
+    HotKeyEdit* field = hotKeys_[i];
+    const QString hint = QStringLiteral("Bind these keys in the desktop to run: ") + command;
+    field->setStatusTip(hint);
+    field->setToolTip(hint);
+    field->setPlaceholderText(command);
+  }
+}
+
 std::uint32_t MainWindow::HotKey(Slot slot) const {
   return hotKeys_.at(SlotNumber(slot) - 1)->Value();
 }

@@ -27,6 +27,10 @@ class MainWindow : public QWidget, public MainWindowView {
 
   // Connects the logic, which is created after the window; before the window is shown.
   void Attach(MainWindowEvents& events);
+  // Where no program can grab keys (Wayland), a hotkey is a shortcut of the desktop that runs
+  // `textmantle --hotkey N`: each hotkey field names its command, in its hint and tooltip,
+  // and in place of an empty combination.
+  void ShowHotKeyCommands();
 
   std::uint32_t HotKey(Slot slot) const override;
   void SetHotKey(Slot slot, std::uint32_t value) override;

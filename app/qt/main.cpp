@@ -131,6 +131,8 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
       TextmantleProgram::Start(*platform, window, {files.settings, files.helpDocument});
   if (!program) return 0;  // another instance runs
   window.Attach(program->WindowLogic());
+  // Wayland lets no program grab keys: the desktop's shortcuts run the command instead.
+  if (backend == DesktopBackend::kWayland) window.ShowHotKeyCommands();
   TrayIcon tray(window);
   const HotKeyCommandServer hotKeyCommand(
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });

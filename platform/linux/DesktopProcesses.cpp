@@ -36,12 +36,20 @@ QStringList ArgumentsFor(const QString& program) {
 }
 
 // Detached: the program lives on when Textmantle ends, and is never its child to reap. It
-// reads nothing of Textmantle's standard input.
-StartResult StartProgram(const QString& program) {
+// reads nothing of Textmantle's standard input. A token lets its first window take the focus;
+// both variables name it, as toolkits read one or the other.
+StartResult StartProgram(const QString& program, const std::string& activationToken) {
   QProcess starter;
   starter.setProgram(program);
   starter.setArguments(ArgumentsFor(program));
   starter.setStandardInputFile(QProcess::nullDevice());
+  if (!activationToken.empty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString token = QString::fromStdString(activationToken);
+    environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
+    environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), token);
+    starter.setProcessEnvironment(environment);
+  }
   qint64 process = 0;
   if (!starter.startDetached(&process)) return {kFileNotFound, 0};
   return {kStarted, static_cast<ProcessId>(process)};
@@ -66,12 +74,18 @@ StartResult DesktopProcessService::StartProgramOrDocument(std::string_view targe
     // Only through PATH: a file of that name in the current folder is never run.
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty()) return {kFileNotFound, 0};
-    return StartProgram(program);
+    return StartProgram(program, ActivationTokenFor());
   }
   const QFileInfo file(name);
   if (!file.exists()) return {kFileNotFound, 0};
-  if (file.isFile() && file.isExecutable()) return StartProgram(file.absoluteFilePath());
+  if (file.isFile() && file.isExecutable()) {
+    return StartProgram(file.absoluteFilePath(), ActivationTokenFor());
+  }
   return OpenDocument(file.absoluteFilePath());
+}
+
+std::string DesktopProcessService::ActivationTokenFor() const {
+  return activationToken_ ? activationToken_() : std::string();
 }
 
 std::string DesktopProcessService::DefaultTextEditor() {

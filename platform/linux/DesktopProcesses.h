@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "platform/ProcessService.h"
 
 namespace textmantle {
@@ -8,9 +12,22 @@ namespace textmantle {
 // application; the instance lock is a locked file in the user's runtime folder.
 class DesktopProcessService final : public ProcessService {
  public:
+  // Gives a program about to start the right to take the focus (a Wayland activation token);
+  // empty when the desktop gives none.
+  using ActivationToken = std::function<std::string()>;
+
+  DesktopProcessService() = default;
+  explicit DesktopProcessService(ActivationToken activationToken)
+      : activationToken_(std::move(activationToken)) {}
+
   StartResult StartProgramOrDocument(std::string_view target) override;
   std::string DefaultTextEditor() override;
   std::unique_ptr<InstanceLock> AcquireInstanceLock(std::string_view name) override;
+
+ private:
+  std::string ActivationTokenFor() const;
+
+  ActivationToken activationToken_;
 };
 
 }  // namespace textmantle

@@ -34,6 +34,9 @@ std::string SimDesktop::WindowTitle(WindowHandle window) const {
 void SimDesktop::SetWindowClassName(WindowHandle window, std::string className) {
   state_->SetWindowClassName(window, std::move(className));
 }
+void SimDesktop::HideWindowsFromPrograms() {
+  state_->HideWindowsFromPrograms();
+}
 void SimDesktop::SetSelectedText(std::optional<std::u16string> text) {
   state_->SetSelectedText(std::move(text));
 }

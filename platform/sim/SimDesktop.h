@@ -87,6 +87,9 @@ class SimDesktop {
   std::string WindowTitle(WindowHandle window) const;
   // The class the application gives its window; none by default.
   void SetWindowClassName(WindowHandle window, std::string className);
+  // The programs see no other application's windows, as a Wayland client without
+  // foreign-toplevel management: no foreground window, no top-level windows, no raising.
+  void HideWindowsFromPrograms();
   // The user selects text in an application that keeps its selection apart from the
   // clipboard, as X11 does (PRIMARY); nullopt, the default, is a system without one.
   void SetSelectedText(std::optional<std::u16string> text);

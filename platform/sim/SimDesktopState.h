@@ -153,6 +153,8 @@ class SimDesktopState {
   void SetClipboardReadTimeout(ProcessId caller, std::uint32_t milliseconds);
   bool ClipboardOwnerDidNotAnswer(ProcessId caller) const;
   void SilenceClipboardOwner(ProcessId process) { silentProcesses_.push_back(process); }
+  bool WindowsHidden() const { return windowsHidden_; }
+  void HideWindowsFromPrograms() { windowsHidden_ = true; }
   const std::optional<std::u16string>& SelectedText() const { return selectedText_; }
   void SetSelectedText(std::optional<std::u16string> text) { selectedText_ = std::move(text); }
   bool IsClipboardFormatAvailable(ClipboardFormat format) const;
@@ -256,6 +258,7 @@ class SimDesktopState {
   bool clipboardSecret_ = false;
   // The selection that X11 keeps apart from the clipboard; Windows has none.
   std::optional<std::u16string> selectedText_;
+  bool windowsHidden_ = false;
   std::uint32_t clipboardSequence_ = 0;
   std::size_t blockSlack_ = 0;
   // The process whose put made the content, and those that never render theirs.

@@ -29,13 +29,16 @@ std::intptr_t SimWindowService::DefWindowProc(WindowHandle, const Message&) {
   return 0;
 }
 WindowHandle SimWindowService::GetForegroundWindow() {
-  return state_.ForegroundWindow();
+  return state_.WindowsHidden() ? kNoWindow : state_.ForegroundWindow();
 }
 bool SimWindowService::SetForegroundWindow(WindowHandle window) {
-  return state_.SetForegroundWindow(window);
+  return !state_.WindowsHidden() && state_.SetForegroundWindow(window);
 }
 std::vector<WindowHandle> SimWindowService::TopLevelWindows() {
-  return state_.TopLevelWindows();
+  return state_.WindowsHidden() ? std::vector<WindowHandle>() : state_.TopLevelWindows();
+}
+bool SimWindowService::SeesOtherWindows() {
+  return !state_.WindowsHidden();
 }
 ProcessId SimWindowService::WindowProcess(WindowHandle window) {
   return state_.WindowProcess(window);

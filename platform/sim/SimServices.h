@@ -21,6 +21,7 @@ class SimWindowService final : public WindowService {
   WindowHandle GetForegroundWindow() override;
   bool SetForegroundWindow(WindowHandle window) override;
   std::vector<WindowHandle> TopLevelWindows() override;
+  bool SeesOtherWindows() override;
   ProcessId WindowProcess(WindowHandle window) override;
   std::string WindowClassName(WindowHandle window) override;
   Rect WorkArea() override;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <map>
+#include <utility>
 
 #include "ext-data-control-v1-client.h"
 #include "platform/linux/PipeTransfer.h"
@@ -70,8 +71,9 @@ struct DataControlClipboard::Source {
   ~Source() { ext_data_control_source_v1_destroy(proxy); }
 };
 
-DataControlClipboard::DataControlClipboard(WaylandConnection& connection)
-    : connection_(connection) {
+DataControlClipboard::DataControlClipboard(WaylandConnection& connection,
+                                           std::function<void()> ownContentGone)
+    : connection_(connection), ownContentGone_(std::move(ownContentGone)) {
   // A reader that gives up closes its end of the pipe: the write must fail, not end the
   // program.
   std::signal(SIGPIPE, SIG_IGN);
@@ -114,6 +116,7 @@ void DataControlClipboard::Finished(void* data, ext_data_control_device_v1*) {
   auto& self = *static_cast<DataControlClipboard*>(data);
   ext_data_control_device_v1_destroy(self.device_);
   self.device_ = nullptr;
+  self.DropOwnContent();
 }
 
 void DataControlClipboard::PrimarySelection(void* data, ext_data_control_device_v1*,
@@ -134,7 +137,12 @@ void DataControlClipboard::Send(void* data, ext_data_control_source_v1*, const c
 
 void DataControlClipboard::Cancelled(void* data, ext_data_control_source_v1* source) {
   auto& self = *static_cast<DataControlClipboard*>(data);
-  if (self.own_ && self.own_->proxy == source) self.own_.reset();
+  if (self.own_ && self.own_->proxy == source) self.DropOwnContent();
+}
+
+void DataControlClipboard::DropOwnContent() {
+  own_.reset();
+  if (ownContentGone_) ownContentGone_();
 }
 
 const QMimeData* DataControlClipboard::Content() {
@@ -143,11 +151,15 @@ const QMimeData* DataControlClipboard::Content() {
 }
 
 void DataControlClipboard::Publish(std::unique_ptr<QMimeData> content) {
-  if (device_ == nullptr) return;
+  if (device_ == nullptr) {
+    DropOwnContent();
+    return;
+  }
   own_.reset();
   if (content->formats().isEmpty()) {
     ext_data_control_device_v1_set_selection(device_, nullptr);
     connection_.Flush();
+    DropOwnContent();
     return;
   }
   static constexpr ext_data_control_source_v1_listener kListener = {&Send, &Cancelled};

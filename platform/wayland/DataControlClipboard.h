@@ -21,8 +21,10 @@ namespace textmantle {
 // compositor has.
 class DataControlClipboard final : public SystemClipboard {
  public:
-  // Needs the connection's data-control manager and seat.
-  explicit DataControlClipboard(WaylandConnection& connection);
+  // Needs the connection's data-control manager and seat. ownContentGone, when given, is called
+  // when the program's own content stops being the clipboard's.
+  explicit DataControlClipboard(WaylandConnection& connection,
+                                std::function<void()> ownContentGone = {});
   ~DataControlClipboard() override;
   DataControlClipboard(const DataControlClipboard&) = delete;
   DataControlClipboard& operator=(const DataControlClipboard&) = delete;
@@ -47,6 +49,7 @@ class DataControlClipboard final : public SystemClipboard {
   static void Send(void* data, ext_data_control_source_v1* source, const char* mimeType,
                    std::int32_t fd);
   static void Cancelled(void* data, ext_data_control_source_v1* source);
+  void DropOwnContent();
 
   WaylandConnection& connection_;
   ext_data_control_device_v1* device_ = nullptr;
@@ -57,6 +60,7 @@ class DataControlClipboard final : public SystemClipboard {
   // The program's own content, served while the compositor keeps its source.
   std::unique_ptr<Source> own_;
   std::function<void()> onChange_;
+  std::function<void()> ownContentGone_;
 };
 
 }  // namespace textmantle

@@ -11,6 +11,8 @@
 #include "ext-data-control-v1-client.h"
 #include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-data-control-unstable-v1-client.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client.h"
+#include "xdg-activation-v1-client.h"
 
 namespace textmantle {
 namespace {
@@ -41,6 +43,7 @@ WaylandConnection::WaylandConnection() : display_(wl_display_connect(nullptr)) {
 
 WaylandConnection::~WaylandConnection() {
   notifier_.reset();
+  if (activation_ != nullptr) xdg_activation_v1_destroy(activation_);
   if (virtualKeyboards_ != nullptr) {
     wl_proxy_destroy(reinterpret_cast<wl_proxy*>(virtualKeyboards_));
   }
@@ -56,7 +59,9 @@ WaylandConnection::~WaylandConnection() {
   }
   if (seat_ != nullptr) wl_seat_destroy(seat_);
   wl_registry_destroy(registry_);
-  wl_display_flush(display_);
+  // A compositor drops the requests still unread when a client hangs up: the last ones (a
+  // cleared clipboard before a command-line tool ends) must have been handled first.
+  wl_display_roundtrip(display_);
   wl_display_disconnect(display_);
 }
 
@@ -86,10 +91,10 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
   } else if (Is(interface, zwp_virtual_keyboard_manager_v1_interface)) {
     self.virtualKeyboards_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
         bind(zwp_virtual_keyboard_manager_v1_interface, 1));
-  } else if (std::strcmp(interface, "zwlr_foreign_toplevel_manager_v1") == 0) {
-    self.hasToplevels_ = true;
-  } else if (std::strcmp(interface, "xdg_activation_v1") == 0) {
-    self.hasActivation_ = true;
+  } else if (Is(interface, zwlr_foreign_toplevel_manager_v1_interface)) {
+    self.toplevels_ = {name, version};
+  } else if (Is(interface, xdg_activation_v1_interface)) {
+    self.activation_ = static_cast<xdg_activation_v1*>(bind(xdg_activation_v1_interface, 1));
   }
 }
 

@@ -9,6 +9,7 @@ struct wl_display;
 struct wl_registry;
 struct wl_seat;
 struct wl_proxy;
+struct xdg_activation_v1;
 struct zwp_virtual_keyboard_manager_v1;
 
 namespace textmantle {
@@ -43,9 +44,16 @@ class WaylandConnection {
   wl_proxy* DataControlManager() const { return dataControlManager_; }
   std::uint32_t DataControlVersion() const { return dataControlVersion_; }
   zwp_virtual_keyboard_manager_v1* VirtualKeyboardManager() const { return virtualKeyboards_; }
-  // Whether the compositor tells of other clients' windows, and gives activation tokens.
-  bool HasToplevelManagement() const { return hasToplevels_; }
-  bool HasActivation() const { return hasActivation_; }
+  // The global that tells of other clients' windows (foreign-toplevel management), bound by
+  // whoever listens to it; name 0 when the compositor has none.
+  struct RegistryGlobal {
+    std::uint32_t name = 0;
+    std::uint32_t version = 0;
+  };
+  const RegistryGlobal& ToplevelManager() const { return toplevels_; }
+  wl_registry* Registry() const { return registry_; }
+  // Gives the programs the program starts the right to take the focus; nullptr when none.
+  xdg_activation_v1* Activation() const { return activation_; }
 
   // The registry's events.
   static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -63,8 +71,8 @@ class WaylandConnection {
   wl_proxy* dataControlManager_ = nullptr;
   std::uint32_t dataControlVersion_ = 0;
   zwp_virtual_keyboard_manager_v1* virtualKeyboards_ = nullptr;
-  bool hasToplevels_ = false;
-  bool hasActivation_ = false;
+  RegistryGlobal toplevels_;
+  xdg_activation_v1* activation_ = nullptr;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

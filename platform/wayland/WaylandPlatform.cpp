@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/DesktopProcesses.h"
@@ -16,8 +17,10 @@
 #include "platform/portal/PortalKeystrokes.h"
 #include "platform/portal/PortalOffer.h"
 #include "platform/portal/RemoteDesktopSession.h"
+#include "platform/wayland/ActivationToken.h"
 #include "platform/wayland/CommandHotKeys.h"
 #include "platform/wayland/DataControlClipboard.h"
+#include "platform/wayland/ForeignToplevels.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeystrokes.h"
 #include "platform/wayland/WaylandWindows.h"
@@ -127,10 +130,18 @@ std::unique_ptr<RemoteDesktopSession> MakeRemoteDesktop(const WaylandConnection&
                                                 RestoreTokenFile());
 }
 
+std::unique_ptr<ForeignToplevels> MakeToplevels(WaylandConnection& connection) {
+  if (connection.ToplevelManager().name == 0) return nullptr;
+  return std::make_unique<ForeignToplevels>(connection);
+}
+
 std::unique_ptr<SystemClipboard> MakeClipboard(WaylandConnection& connection,
                                                const PortalOffer& portals,
-                                               RemoteDesktopSession* remoteDesktop) {
-  if (HasDataControl(connection)) return std::make_unique<DataControlClipboard>(connection);
+                                               RemoteDesktopSession* remoteDesktop,
+                                               std::function<void()> ownContentGone) {
+  if (HasDataControl(connection)) {
+    return std::make_unique<DataControlClipboard>(connection, std::move(ownContentGone));
+  }
   if (UsesPortalClipboard(connection, portals)) {
     return std::make_unique<PortalClipboard>(*remoteDesktop);
   }
@@ -152,15 +163,20 @@ std::unique_ptr<KeystrokeSender> MakeKeystrokes(
 
 class WaylandPlatform final : public Platform {
  public:
-  explicit WaylandPlatform(std::function<void(const std::string&)> notice)
-      : portals_(FindPortals()),
+  WaylandPlatform(std::function<void(const std::string&)> notice,
+                  std::function<void()> ownContentGone)
+      : portals_(HasDataControl(connection_) && HasVirtualKeyboard(connection_) ? PortalOffer{}
+                                                                              : FindPortals()),
         remoteDesktop_(MakeRemoteDesktop(connection_, portals_)),
-        systemClipboard_(MakeClipboard(connection_, portals_, remoteDesktop_.get())),
+        systemClipboard_(MakeClipboard(connection_, portals_, remoteDesktop_.get(),
+                                       std::move(ownContentGone))),
         keystrokes_(MakeKeystrokes(connection_, portals_, remoteDesktop_.get(), notice)),
-        windows_(hidden_),
+        toplevels_(MakeToplevels(connection_)),
+        windows_(hidden_, toplevels_.get()),
         clipboard_(*systemClipboard_, windows_, [this]() -> const CodePage& { return codePage_; }),
         names_(layouts_, [this]() -> const CodePage& { return codePage_; }),
         keyboard_(*keystrokes_, names_),
+        processes_([this] { return RequestActivationToken(connection_); }),
         loop_(hidden_) {
     connection_.DispatchFromQt();
     if (remoteDesktop_ && notice) {
@@ -186,6 +202,7 @@ class WaylandPlatform final : public Platform {
   std::unique_ptr<RemoteDesktopSession> remoteDesktop_;
   std::unique_ptr<SystemClipboard> systemClipboard_;
   std::unique_ptr<KeystrokeSender> keystrokes_;
+  std::unique_ptr<ForeignToplevels> toplevels_;
   HiddenWindows hidden_;
   WaylandWindowService windows_;
   MimeClipboardService clipboard_;
@@ -200,8 +217,8 @@ class WaylandPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateWaylandPlatform(
-    std::function<void(const std::string&)> notice) {
-  return std::make_unique<WaylandPlatform>(std::move(notice));
+    std::function<void(const std::string&)> notice, std::function<void()> ownContentGone) {
+  return std::make_unique<WaylandPlatform>(std::move(notice), std::move(ownContentGone));
 }
 
 bool WaylandCompositorReachable() {
@@ -209,6 +226,15 @@ bool WaylandCompositorReachable() {
   if (display == nullptr) return false;
   wl_display_disconnect(display);
   return true;
+}
+
+bool WaylandOffersDataControl() {
+  try {
+    const WaylandConnection connection;
+    return HasDataControl(connection);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 SessionMechanisms DescribeWaylandSession() {

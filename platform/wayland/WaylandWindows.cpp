@@ -5,28 +5,30 @@
 namespace textmantle {
 
 bool WaylandWindowService::IsWindow(WindowHandle window) {
-  return hidden_.Contains(window);
+  return hidden_.Contains(window) || (toplevels_ != nullptr && toplevels_->Contains(window));
 }
 
 WindowHandle WaylandWindowService::GetForegroundWindow() {
-  return kNoWindow;
+  return toplevels_ != nullptr ? toplevels_->Activated() : kNoWindow;
 }
 
-bool WaylandWindowService::SetForegroundWindow(WindowHandle) {
-  // The focus stays where the compositor has it: with the window the user selected in.
-  return false;
+bool WaylandWindowService::SetForegroundWindow(WindowHandle window) {
+  // Without foreign-toplevel management the focus stays where the compositor has it: with
+  // the window the user selected in.
+  return toplevels_ != nullptr && toplevels_->Activate(window);
 }
 
 std::vector<WindowHandle> WaylandWindowService::TopLevelWindows() {
-  return {};
+  return toplevels_ != nullptr ? toplevels_->Windows() : std::vector<WindowHandle>();
 }
 
 ProcessId WaylandWindowService::WindowProcess(WindowHandle window) {
+  // The compositor does not say which process shows a window.
   return hidden_.Contains(window) ? static_cast<ProcessId>(getpid()) : 0;
 }
 
 std::string WaylandWindowService::WindowClassName(WindowHandle /*window*/) {
-  // Other clients' windows are not known here: the keys are the ordinary ones.
+  // Other clients' windows have no class here: the keys are the ordinary ones.
   return {};
 }
 

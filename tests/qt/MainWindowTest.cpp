@@ -219,6 +219,28 @@ TEST_F(MainWindowTest, HotKeyFieldsShowTheLogicsNamesAndForwardEachChange) {
   }
 }
 
+TEST_F(MainWindowTest, WithoutKeyGrabsEachHotKeyFieldNamesTheCommandOfItsSlot) {
+  window.SetHotKey(Slot::InPlace, 0x4031);
+  window.ShowHotKeyCommands();
+  ShowWindow();
+  const char* names[] = {"HotKey1", "HotKey2", "HotKey3", "HotKey4"};
+  for (const Slot slot : kSlots) {
+    const int number = SlotNumber(slot);
+    SCOPED_TRACE(number);
+    auto* field = Find<QLineEdit>(names[number - 1]);
+    const QString command = QStringLiteral("textmantle --hotkey %1").arg(number);
+    EXPECT_EQ(field->statusTip(), "Bind these keys in the desktop to run: " + command);
+    EXPECT_EQ(field->toolTip(), field->statusTip());
+    EXPECT_EQ(field->placeholderText(), command);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(field, &enter);
+    EXPECT_EQ(Status(), field->statusTip());
+  }
+  // The combination to bind stays in its field.
+  EXPECT_EQ(Find<QLineEdit>("HotKey1")->text(),
+            QString::fromStdU16String(FakeEvents::DisplayText(0x4031)));
+}
+
 TEST_F(MainWindowTest, StatusBarShowsTheHintOfTheControlUnderTheMouse) {
   ShowWindow();
   for (const char* name : {"HotKey2", "KeyName", "LineValue", "DelClip", "Button3"}) {

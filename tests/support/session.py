@@ -78,9 +78,8 @@ class Session:
         home = os.path.join(self.folder, "home")
         runtime = os.path.join(self.folder, "runtime")
         for path in (home, runtime):
-            os.makedirs(path, mode=0o700)
-            if self.user is not None:
-                os.chown(path, *self.user)
+            os.makedirs(path)
+            self.own(path, 0o700)
         env.update({
             "HOME": home,
             "XDG_RUNTIME_DIR": runtime,
@@ -95,6 +94,12 @@ class Session:
             _MARKER: self.folder,
         })
         return env
+
+    def own(self, path, mode):
+        """Gives a file or folder of the tests to the session's user, with mode."""
+        if self.user is not None:
+            os.chown(path, *self.user)
+        os.chmod(path, mode)
 
     # Processes
 

@@ -33,7 +33,7 @@ class MemoryClipboard final : public SystemClipboard {
 class MimeClipboardTest : public testing::Test {
  protected:
   MimeClipboardTest()
-      : windows_(hidden_),
+      : windows_(hidden_, nullptr),
         clipboard_(memory_, windows_, [this]() -> const CodePage& { return codePage_; }) {}
 
   std::vector<std::string> OfferedTypes() {

@@ -49,13 +49,14 @@ def encrypt(text):
 class Session(TestSession):
     """A compositor session, up from construction until close()."""
 
-    def __init__(self, compositor="sway", config=""):
+    def __init__(self, compositor="sway", config="", environment=None):
         super().__init__("textmantle-wayland-", user=_test_user())
         self.env.update({
             "USER": pwd.getpwuid(self.user[0]).pw_name,
             "WLR_BACKENDS": "headless",
             "WLR_RENDERER": "pixman",
             "WLR_LIBINPUT_NO_DEVICES": "1",
+            **(environment or {}),
         })
         try:
             self.start_bus()
@@ -101,6 +102,7 @@ class Session(TestSession):
 class SessionTestCase(unittest.TestCase):
     COMPOSITOR = "sway"
     CONFIG = ""
+    ENVIRONMENT = {}  # for the whole session: the compositor, the program and the applications
     NEEDS = ("sway", "dbus-daemon")
 
     @classmethod
@@ -108,5 +110,5 @@ class SessionTestCase(unittest.TestCase):
         missing = missing_binaries(*cls.NEEDS)
         if missing:
             raise unittest.SkipTest("not installed: " + ", ".join(missing))
-        cls.session = Session(cls.COMPOSITOR, cls.CONFIG)
+        cls.session = Session(cls.COMPOSITOR, cls.CONFIG, cls.ENVIRONMENT)
         cls.addClassCleanup(cls.session.close)

@@ -4,7 +4,7 @@ data-control and the virtual keyboard, and weston, which has neither."""
 import os
 import shutil
 
-from compositor import PROGRAM, SessionTestCase, poll
+from compositor import CLI, PROGRAM, SessionTestCase, poll
 
 
 class SwayDiagnoseTest(SessionTestCase):
@@ -38,6 +38,14 @@ class WestonTest(SessionTestCase):
                       "programs (data-control): run the program under XWayland with "
                       "--platform x11", report)
         self.assertIn("virtual-keyboard-unstable-v1", report)
+
+    def test_the_clipboard_commands_say_what_is_missing(self):
+        result = self.session.run([CLI, "clear-clipboard"])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(),
+                         "textmantle-cli: this Wayland compositor offers no clipboard access for "
+                         "background programs (data-control): set TEXTMANTLE_PLATFORM=x11 to use "
+                         "XWayland's clipboard\n")
 
     def test_the_program_starts_and_says_what_is_missing(self):
         folder = os.path.join(self.session.folder, "program")

@@ -1,7 +1,8 @@
-"""The program natively in a headless sway, end to end: a native Wayland editor (featherpad on
-Qt's wayland platform), the hotkey `textmantle --hotkey N` bound with sway's bindsym and
-pressed on wtype's virtual keyboard, the program's own Ctrl+C and Ctrl+V through its virtual
-keyboard, the clipboard through data-control.
+"""The program natively in a headless sway, end to end: native Wayland editors (featherpad on
+Qt's wayland platform, mousepad on GTK's), the hotkey `textmantle --hotkey N` bound with sway's
+bindsym and pressed on wtype's virtual keyboard, the program's own Ctrl+C and Ctrl+V through
+its virtual keyboard, the clipboard through data-control, slot 2's editor started with an
+activation token and awaited through foreign-toplevel management, under US and German layouts.
 
 sway 1.7 gives clients a keyboard only while the seat has one; with no input devices it has
 none, so keys typed on a short-lived virtual keyboard (wtype's) reach no client. The program
@@ -12,18 +13,30 @@ import glob
 import json
 import os
 import shutil
+import signal
 import time
 
 from compositor import DEMO_KEY, PROGRAM, SessionTestCase, encrypt, poll
 
+# Selects and copies in the editors: GTK takes no Ctrl shortcut from wtype's keymap, which
+# holds only the keys it types.
+VIRTUAL_KEYS = os.environ["TEXTMANTLE_VIRTUAL_KEYS"]
+
 SECRET_HINT = "x-kde-passwordManagerHint"
-CONFIG = "".join(f"bindsym Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n" for slot in (1, 4))
+CONFIG = "".join(f"bindsym Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n" for slot in (1, 2, 4))
+# How each editor runs natively on Wayland, as its own process: command, environment, app_id.
+EDITORS = {
+    "featherpad": (["featherpad", "--standalone"], {"QT_QPA_PLATFORM": "wayland"}, "featherpad"),
+    "mousepad": (["mousepad", "--disable-server"], {"GDK_BACKEND": "wayland"}, "mousepad"),
+}
 
 
 class SwaySlotTest(SessionTestCase):
     CONFIG = CONFIG
     NEEDS = ("sway", "dbus-daemon", "wtype", "wl-paste", "wl-copy", "featherpad")
     DELAY_MS = 300
+    EDITOR = "featherpad"  # the editor the text is selected in
+    STARTED_EDITOR = "featherpad"  # the editor slot 2 starts
 
     @classmethod
     def setUpClass(cls):
@@ -33,7 +46,8 @@ class SwaySlotTest(SessionTestCase):
         shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
         settings = os.path.join(folder, "textmantle.ini")
         with open(settings, "w", encoding="utf-8") as ini:
-            ini.write(f"[Mantle]\nDelay={cls.DELAY_MS}\nTextEditor=featherpad\nLineLength=60\n")
+            ini.write(f"[Mantle]\nDelay={cls.DELAY_MS}\nTextEditor={cls.STARTED_EDITOR}\n"
+                      "LineLength=60\n")
         os.chmod(folder, 0o777)
         os.chmod(settings, 0o666)
         cls.program = cls.session.spawn([os.path.join(folder, "textmantle")], "program.log")
@@ -80,23 +94,33 @@ class SwaySlotTest(SessionTestCase):
         return result.stdout.decode().split() if result.returncode == 0 else []
 
     def clipboard_text(self):
-        result = self.session.run(["wl-paste", "--no-newline", "--type", "text/plain"], timeout=10)
+        # GTK serves plain text/plain in Latin-1.
+        result = self.session.run(
+            ["wl-paste", "--no-newline", "--type", "text/plain;charset=utf-8"], timeout=10)
         return result.stdout.decode().replace("\r\n", "\n") if result.returncode == 0 else None
 
     def start_editor(self, text):
-        """featherpad with text typed into a new document, all of it selected."""
-        self.editor = self.session.spawn(["featherpad", "--standalone"], "featherpad.log",
-                                         env={**self.session.env, "QT_QPA_PLATFORM": "wayland"})
-        poll(lambda: self.window("featherpad"), "featherpad's window")
-        self.focus("featherpad")
+        """The editor with text typed into a new document, all of it selected."""
+        command, environment, app_id = EDITORS[self.EDITOR]
+        self.editor = self.session.spawn(command, f"{self.EDITOR}.log",
+                                         env={**self.session.env, **environment})
+        poll(lambda: self.window(app_id), f"{self.EDITOR}'s window")
+        self.focus(app_id)
         time.sleep(0.5)  # the editor's text field takes the keyboard once shown
         self.wtype(text)
-        self.wtype("-M", "ctrl", "a", "-m", "ctrl")
+        self.keys("ctrl+a")
+
+    def keys(self, *combinations):
+        self.session.run([VIRTUAL_KEYS, *combinations], check=True)
 
     def editor_text(self):
-        self.wtype("-M", "ctrl", "a", "-m", "ctrl")
-        self.wtype("-M", "ctrl", "c", "-m", "ctrl")
-        return poll(self.clipboard_text, "the editor's copy", timeout=5)
+        self.keys("ctrl+a", "ctrl+c")
+        text = poll(self.clipboard_text, "the editor's copy", timeout=5)
+        # GTK does not offer the clipboard anew when it owns it already, so the program would
+        # see no copy of the next press: the clipboard goes to another client, as it mostly
+        # has when a user presses a hotkey.
+        self.session.run(["wl-copy", "--clear"], check=True)
+        return text
 
     def press(self, slot):
         self.wtype("-M", "ctrl", str(slot), "-m", "ctrl")
@@ -108,7 +132,8 @@ class SwaySlotTest(SessionTestCase):
         self.editor.kill()
         self.editor.wait(timeout=10)
         self.editor = None
-        poll(lambda: self.window("featherpad") is None, "featherpad's window to go")
+        app_id = EDITORS[self.EDITOR][2]
+        poll(lambda: self.window(app_id) is None, f"{self.EDITOR}'s window to go")
         time.sleep((self.DELAY_MS + 1500) / 1000 + 0.5)
 
     def setUp(self):
@@ -141,3 +166,58 @@ class SwaySlotTest(SessionTestCase):
         self.press(4)
         poll(lambda: self.clipboard_text() == encrypt(text), "the envelope on the clipboard",
              timeout=10)
+
+
+class MousepadSlotTest(SwaySlotTest):
+    """The same with a GTK editor, which takes Ctrl shortcuts only from a keyboard with a whole
+    keymap, as the program's is; and slot 2, which starts featherpad with an activation token
+    and pastes once sway tells of its window."""
+    NEEDS = SwaySlotTest.NEEDS + ("mousepad",)
+    EDITOR = "mousepad"
+    STARTED_EDITOR = "featherpad"
+
+    def test_slot2_starts_the_editor_with_a_token_and_pastes_once_its_window_is_there(self):
+        text = "Into a new editor"
+        self.start_editor(text)
+        self.press(2)
+        app_id = EDITORS[self.STARTED_EDITOR][2]
+        started = poll(lambda: self.started_editor(), "the started editor")
+        self.addCleanup(self.end_process, started)
+        poll(lambda: (self.window(app_id) or {}).get("focused"), "the started editor's focus")
+        environment = self.environment_of(started)
+        self.assertTrue(environment.get("XDG_ACTIVATION_TOKEN"))
+        self.assertEqual(environment.get("DESKTOP_STARTUP_ID"), environment["XDG_ACTIVATION_TOKEN"])
+        poll(lambda: not self.clipboard_types(), "the clear timer to empty the clipboard")
+        self.assertEqual(self.editor_text(), encrypt(text))
+
+    def started_editor(self):
+        name = EDITORS[self.STARTED_EDITOR][0][0]
+        for pid, _ in self.session.session_processes():
+            try:
+                with open(f"/proc/{pid}/comm", encoding="utf-8") as comm:
+                    if comm.read().strip() == name and pid != self.editor.pid:
+                        return pid
+            except OSError:
+                continue
+        return None
+
+    @staticmethod
+    def environment_of(pid):
+        with open(f"/proc/{pid}/environ", "rb") as environ:
+            entries = environ.read().decode(errors="replace").split("\0")
+        return dict(entry.split("=", 1) for entry in entries if "=" in entry)
+
+    def end_process(self, pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        app_id = EDITORS[self.STARTED_EDITOR][2]
+        poll(lambda: self.window(app_id) is None, "the started editor's window to go")
+
+
+class GermanLayoutTest(SwaySlotTest):
+    """Under a German layout for sway's keyboards and the program: sway's binding still runs
+    the hotkey command, and the program's own keymap still gives Ctrl+C and Ctrl+V."""
+    ENVIRONMENT = {"XKB_DEFAULT_LAYOUT": "de"}
+    test_slot4_leaves_the_envelope_on_the_clipboard = None

@@ -21,6 +21,7 @@ enum class Arrival {
   kNewWindowLater,
   kRunningInstanceActivated,
   kNoWindow,
+  kWindowsUnseen,  // the program cannot see other windows (Wayland without foreign toplevels)
 };
 
 struct ArrivalCase {
@@ -66,6 +67,10 @@ TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPass
       desktop.SetLauncher([](std::string_view) { return StartResult{kStarted, 0}; });
       target = &source;
       break;
+    case Arrival::kWindowsUnseen:
+      desktop.HideWindowsFromPrograms();
+      LaunchEditors();
+      break;
   }
   const std::uint32_t pressedAt = desktop.Now();
 
@@ -81,7 +86,7 @@ TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPass
   int pastes = running.Pastes() + source.Pastes();
   for (const auto& editor : launched) pastes += editor->Pastes();
   EXPECT_EQ(pastes, 1) << "no other window gets a paste";
-  if (GetParam().arrival == Arrival::kNoWindow) {
+  if (GetParam().arrival == Arrival::kNoWindow || GetParam().arrival == Arrival::kWindowsUnseen) {
     EXPECT_THAT(desktop.RaisedWindows(), IsEmpty());
   } else {
     EXPECT_THAT(desktop.RaisedWindows(), ElementsAre(target->Window()));
@@ -96,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"OwnWindowBehindTheSource", Arrival::kOwnWindowBehindTheSource, 500},
         ArrivalCase{"NewWindowAfterTwoSeconds", Arrival::kNewWindowLater, 2000},
         ArrivalCase{"RunningInstanceActivated", Arrival::kRunningInstanceActivated, 1000},
-        ArrivalCase{"NoWindowWithinTenSeconds", Arrival::kNoWindow, 10000}),
+        ArrivalCase{"NoWindowWithinTenSeconds", Arrival::kNoWindow, 10000},
+        ArrivalCase{"WindowsUnseenWaitsTheDelay", Arrival::kWindowsUnseen, 500}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ActionTest, AnEditorThatCannotBeStartedGetsNoPasteTheResultStaysOnTheClipboard) {
