@@ -42,8 +42,8 @@ std::vector<std::wstring> SplitList(std::wstring_view list) {
 }
 
 bool IsAbsoluteFolder(std::wstring_view folder) {
-  const bool drive = folder.size() >= 3 && folder[1] == L':' &&
-                     (folder[2] == L'\\' || folder[2] == L'/');
+  const bool drive =
+      folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/');
   return drive || folder.starts_with(L"\\\\");
 }
 
@@ -68,8 +68,8 @@ std::wstring FindOnPath(const std::wstring& name) {
     std::wstring found(SearchPathW(folders.c_str(), name.c_str(), added, 0, nullptr, nullptr),
                        L'\0');
     if (found.empty()) continue;
-    found.resize(SearchPathW(folders.c_str(), name.c_str(), added,
-                             static_cast<DWORD>(found.size()), found.data(), nullptr));
+    found.resize(SearchPathW(folders.c_str(), name.c_str(), added, static_cast<DWORD>(found.size()),
+                             found.data(), nullptr));
     if (!found.empty()) return found;
   }
   return {};

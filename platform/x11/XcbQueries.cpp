@@ -38,10 +38,10 @@ std::vector<std::string> AtomNames(xcb_connection_t* connection,
   for (const xcb_get_atom_name_cookie_t cookie : cookies) {
     const auto reply =
         TakeReply<xcb_get_atom_name_reply_t>(connection, cookie, xcb_get_atom_name_reply);
-    names.push_back(reply ? std::string(xcb_get_atom_name_name(reply.get()),
-                                        static_cast<std::size_t>(
-                                            xcb_get_atom_name_name_length(reply.get())))
-                          : std::string());
+    names.push_back(
+        reply ? std::string(xcb_get_atom_name_name(reply.get()),
+                            static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())))
+              : std::string());
   }
   return names;
 }

@@ -83,7 +83,8 @@ class PlantedFolder {
     folder_ = std::wstring(temp, GetTempPathW(MAX_PATH + 1, temp)) + L"textmantle-planted-" +
               std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder_.c_str(), nullptr);
-    EXPECT_TRUE(CopyFileW(L"C:\\windows\\notepad.exe", (folder_ + L"\\planted.exe").c_str(), FALSE));
+    EXPECT_TRUE(
+        CopyFileW(L"C:\\windows\\notepad.exe", (folder_ + L"\\planted.exe").c_str(), FALSE));
     const HANDLE document = CreateFileW((folder_ + L"\\planted.txt").c_str(), GENERIC_WRITE, 0,
                                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(document, INVALID_HANDLE_VALUE);
