@@ -16,7 +16,7 @@ constexpr std::size_t kKeyCapacity = 4096;
 // A FIFO that nobody writes to would otherwise keep the tool waiting forever.
 constexpr std::chrono::seconds kKeyFileWait{30};
 
-void DropOneNewline(std::string& text) {
+void DropOneNewline(SecretString::Text& text) {
   if (text.ends_with("\r\n")) {
     text.resize(text.size() - 2);
   } else if (text.ends_with('\n')) {
@@ -24,7 +24,7 @@ void DropOneNewline(std::string& text) {
   }
 }
 
-void ReadKeyFile(const std::string& path, std::string& key) {
+void ReadKeyFile(const std::string& path, SecretString::Text& key) {
   // One byte more than a key may have tells a longer file from one of exactly that size.
   key.resize(kKeyCapacity + 1);
   try {
@@ -42,7 +42,7 @@ void ReadKeyFile(const std::string& path, std::string& key) {
   DropOneNewline(key);
 }
 
-void AskHidden(Terminal& terminal, std::string_view prompt, std::string& key) {
+void AskHidden(Terminal& terminal, std::string_view prompt, SecretString::Text& key) {
   switch (terminal.ReadHidden(prompt, key, kKeyCapacity)) {
     case Terminal::Answer::kLine:
       return;
@@ -53,7 +53,7 @@ void AskHidden(Terminal& terminal, std::string_view prompt, std::string& key) {
   }
 }
 
-void AskTerminal(bool confirm, std::string& key) {
+void AskTerminal(bool confirm, SecretString::Text& key) {
   const std::unique_ptr<Terminal> terminal = Terminal::Open();
   if (!terminal) {
     throw KeyError(

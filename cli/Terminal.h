@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "crypto/SecureWipe.h"
+
 namespace textmantle::cli {
 
 class Terminal {
@@ -24,7 +26,7 @@ class Terminal {
   enum class Answer { kLine, kNoLine, kTooLong };
 
   // Shows the prompt and reads one line without echo, as UTF-8 and without its line break.
-  Answer ReadHidden(std::string_view prompt, std::string& line, std::size_t maxBytes);
+  Answer ReadHidden(std::string_view prompt, SecretString::Text& line, std::size_t maxBytes);
 
  private:
   struct Device;
@@ -34,7 +36,7 @@ class Terminal {
 };
 
 // The variable's value as UTF-8; false when it is not set or empty.
-bool ReadEnvironment(const char* name, std::string& value);
+bool ReadEnvironment(const char* name, SecretString::Text& value);
 
 // Reads what the file at path gives until its end, at most size bytes, into buffer: a regular
 // file, a pipe, a FIFO or a device alike. Returns the count of bytes read. A pipe that nobody

@@ -92,7 +92,7 @@ Terminal::~Terminal() {
   close(device_->fd);
 }
 
-Terminal::Answer Terminal::ReadHidden(std::string_view prompt, std::string& line,
+Terminal::Answer Terminal::ReadHidden(std::string_view prompt, SecretString::Text& line,
                                       std::size_t maxBytes) {
   const int fd = device_->fd;
   const EchoOff echoOff(fd);  // before the prompt, so no answer can come while echo is on
@@ -143,7 +143,7 @@ std::size_t ReadStream(const std::filesystem::path& path, char* buffer, std::siz
   return count;
 }
 
-bool ReadEnvironment(const char* name, std::string& value) {
+bool ReadEnvironment(const char* name, SecretString::Text& value) {
   const char* variable = std::getenv(name);
   if (!variable || !*variable) return false;
   value.assign(variable);

@@ -82,7 +82,7 @@ Terminal::~Terminal() {
   CloseHandle(device_->output);
 }
 
-Terminal::Answer Terminal::ReadHidden(std::string_view prompt, std::string& line,
+Terminal::Answer Terminal::ReadHidden(std::string_view prompt, SecretString::Text& line,
                                       std::size_t maxBytes) {
   const EchoOff echoOff(device_->input);  // before the prompt, as on a terminal
   Write(device_->output, Utf8ToUtf16(prompt));
@@ -111,12 +111,13 @@ Terminal::Answer Terminal::ReadHidden(std::string_view prompt, std::string& line
   Write(device_->output, u"\r\n");  // the Enter the user typed, which echo did not show
   if (answer == Answer::kLine && tooLong) answer = Answer::kTooLong;
   if (answer == Answer::kLine) {
-    line = Utf16ToUtf8(typed);
-    if (line.size() > maxBytes) {
-      SecureZero(line.data(), line.size());
-      line.clear();
+    std::string utf8 = Utf16ToUtf8(typed);
+    if (utf8.size() > maxBytes) {
       answer = Answer::kTooLong;
+    } else {
+      line.assign(utf8);
     }
+    SecureZero(utf8.data(), utf8.capacity());
   }
   SecureZero(typed.data(), typed.size() * sizeof(char16_t));
   return answer;
@@ -137,11 +138,13 @@ std::size_t ReadStream(const std::filesystem::path& path, char* buffer, std::siz
   return static_cast<std::size_t>(file.gcount());
 }
 
-bool ReadEnvironment(const char* name, std::string& value) {
+bool ReadEnvironment(const char* name, SecretString::Text& value) {
   const std::u16string wideName = Utf8ToUtf16(name);
   const wchar_t* variable = _wgetenv(reinterpret_cast<const wchar_t*>(wideName.c_str()));
   if (!variable || !*variable) return false;
-  value = Utf16ToUtf8(reinterpret_cast<const char16_t*>(variable));
+  std::string utf8 = Utf16ToUtf8(reinterpret_cast<const char16_t*>(variable));
+  value.assign(utf8);
+  SecureZero(utf8.data(), utf8.capacity());
   return true;
 }
 

@@ -82,8 +82,10 @@ void ReadEightBitKey(const Options& options, bool confirm, SecretString& key) {
   ReadKey(options.keyFile, confirm, typed);
   const CodePage legacy(options.codePage);
   std::u16string text = FromEightBit(typed.value(), legacy);
-  key.value() = ToEightBit(text, legacy);
-  SecureZero(text.data(), text.size() * sizeof(char16_t));
+  std::string eightBit = ToEightBit(text, legacy);
+  key.value().assign(eightBit);
+  SecureZero(text.data(), text.capacity() * sizeof(char16_t));
+  SecureZero(eightBit.data(), eightBit.capacity());
 }
 
 int Fail(std::string_view message) {

@@ -52,7 +52,11 @@ void ClipboardAccess::ClearClipboard() {
 }
 
 bool ClipboardAccess::HasClipboardFormat(ClipboardFormat format) {
-  return platform_.Clipboard().IsClipboardFormatAvailable(format);
+  ClipboardService& clipboard = platform_.Clipboard();
+  // Where the owner is asked for its format list, it may not answer that either.
+  const bool available = clipboard.IsClipboardFormatAvailable(format);
+  if (clipboard.OwnerDidNotAnswer()) throw EClipboardOwnerSilent();
+  return available;
 }
 
 std::optional<std::vector<std::uint8_t>> ClipboardAccess::GetFormatHandle(ClipboardFormat format) {
@@ -85,6 +89,7 @@ std::vector<ClipboardFormat> ClipboardAccess::ListFormats() {
        format = clipboard.EnumClipboardFormats(format)) {
     formats.push_back(format);
   }
+  if (clipboard.OwnerDidNotAnswer()) throw EClipboardOwnerSilent();
   return formats;
 }
 

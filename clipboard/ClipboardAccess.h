@@ -17,7 +17,7 @@ class ECannotOpenClipboard : public std::runtime_error {
   ECannotOpenClipboard() : std::runtime_error("Cannot open clipboard") {}
 };
 
-// The clipboard's owner lists its formats but does not hand over their data.
+// The clipboard's owner does not hand over its data, or on Linux its list of formats.
 class EClipboardOwnerSilent : public std::runtime_error {
  public:
   EClipboardOwnerSilent()
@@ -62,7 +62,8 @@ class ClipboardAccess {
   };
 
   void ClearClipboard();
-  // Needs no access period.
+  // Needs no access period. Throws EClipboardOwnerSilent when the owner did not list its
+  // formats in time.
   bool HasClipboardFormat(ClipboardFormat format);
   // The format's whole memory block; nullopt when absent or not a memory block. Throws
   // EClipboardOwnerSilent when the owner did not hand it over in time.
@@ -70,7 +71,8 @@ class ClipboardAccess {
   void PutFormatHandle(ClipboardFormat format, std::vector<std::uint8_t> block);
   // CF_TEXT up to its first zero byte; empty when absent.
   std::string ReadAnsiText();
-  // Every format in the system's order, enumerated once within one access period.
+  // Every format in the system's order, enumerated once within one access period. Throws
+  // EClipboardOwnerSilent as HasClipboardFormat does.
   std::vector<ClipboardFormat> ListFormats();
 
  protected:

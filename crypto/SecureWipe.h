@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "crypto/SecretMemory.h"
+
 namespace textmantle {
 
 // Overwrites memory in a way the optimizer may not remove, even when the memory is
@@ -21,31 +23,34 @@ void SecureZero(std::span<T, N> data) noexcept {
   SecureZero(data.data(), data.size_bytes());
 }
 
-// A string holding a secret, such as a key string; its whole buffer is wiped when it goes.
-// Reserve its capacity up front where it grows, so no reallocation leaves a copy behind.
-template <class String>
+// A string holding a secret, such as a key string, in secret memory (SecretMemory.h): kept out
+// of dumps and swap where the system allows, and wiped when it goes and whenever it grows.
+template <class Char>
 class Secret {
  public:
-  Secret() = default;
-  // Takes value's characters, and wipes them from value too: a short string's characters are
-  // copied by the move, not taken.
-  explicit Secret(String value) : value_(std::move(value)) { Wipe(value); }
+  using Text = std::basic_string<Char, std::char_traits<Char>, SecretAllocator<Char>>;
+
+  // Room enough that a short secret, too, lives in secret memory and not inside the object.
+  Secret() { value_.reserve(kMinimumCapacity); }
+  // Takes value's characters, and wipes them from value.
+  explicit Secret(std::basic_string<Char>&& value) : Secret() {
+    value_.assign(value);
+    SecureZero(value.data(), value.capacity() * sizeof(Char));
+  }
   Secret(const Secret&) = delete;
   Secret& operator=(const Secret&) = delete;
-  ~Secret() { Wipe(value_); }
+  ~Secret() { SecureZero(value_.data(), value_.capacity() * sizeof(Char)); }
 
-  String& value() { return value_; }
-  const String& value() const { return value_; }
+  Text& value() { return value_; }
+  const Text& value() const { return value_; }
 
  private:
-  static void Wipe(String& text) noexcept {
-    SecureZero(text.data(), text.capacity() * sizeof(typename String::value_type));
-  }
+  static constexpr std::size_t kMinimumCapacity = 256;
 
-  String value_;
+  Text value_;
 };
 
-using SecretString = Secret<std::string>;
-using SecretU16String = Secret<std::u16string>;
+using SecretString = Secret<char>;
+using SecretU16String = Secret<char16_t>;
 
 }  // namespace textmantle

@@ -35,9 +35,11 @@ class ClipboardService {
   virtual std::optional<std::u16string> ReadSelectedText() = 0;
 
   // Needs the clipboard open. How long a read may wait for an owner that renders its data on
-  // request; messages are handled meanwhile. Once a read has waited in vain, the reads that
-  // follow until the clipboard is closed answer nullopt at once without asking that owner
-  // again, and OwnerDidNotAnswer is true. A system that bounds these waits itself keeps
+  // request (and, where the system asks the owner for it, its list of formats); messages are
+  // handled meanwhile. Once a read has waited in vain, the reads and listings that follow until
+  // the clipboard is closed answer nullopt or nothing at once without asking that owner again,
+  // and OwnerDidNotAnswer is true (outside an access period: after a listing that waited in
+  // vain). A system that bounds these waits itself keeps
   // these defaults.
   virtual void SetReadTimeout(std::uint32_t /*milliseconds*/) {}
   virtual bool OwnerDidNotAnswer() const { return false; }

@@ -13,9 +13,6 @@
 namespace textmantle {
 namespace {
 
-// How long a read waits for another client when nobody set a limit: as long as Qt's own reads.
-constexpr std::uint32_t kDefaultReadTimeout = 5000;
-
 bool IsTextFormat(ClipboardFormat format) {
   return format == kFormatUnicodeText || format == kFormatText;
 }
@@ -61,6 +58,7 @@ bool MimeClipboardService::OpenClipboard(WindowHandle) {
 bool MimeClipboardService::CloseClipboard() {
   if (!open_) return false;
   open_ = false;
+  ownerTimedOut_ = false;
   listing_.reset();
   if (building_) Publish(std::move(building_));
   return true;
@@ -87,9 +85,26 @@ const MimeClipboardService::Listing& MimeClipboardService::CurrentListing() {
   // Outside an access period the content may change between two calls unseen.
   if (listing_ && open_) return *listing_;
   listing_ = Listing{};
-  const QMimeData* content = Content();
-  if (content == nullptr) return *listing_;
-  const OfferedFormats offered = ListOfferedFormats(content->formats());
+  // An owner that did not answer is not asked again in this period.
+  if (open_ && ownerTimedOut_) return *listing_;
+  QStringList mimeTypes;
+  SystemClipboard::OwnerFormats owner;
+  if (!building_) {
+    owner = clipboard_.FormatsFromOwner(std::chrono::steady_clock::now() +
+                                        std::chrono::milliseconds(readTimeout_));
+  }
+  using Outcome = SystemClipboard::OwnerReply::Outcome;
+  // Outside a period each listing tells of its own owner.
+  ownerTimedOut_ = owner.outcome == Outcome::kTimedOut;
+  if (ownerTimedOut_) return *listing_;
+  if (owner.outcome == Outcome::kAnswered) {
+    mimeTypes = std::move(owner.mimeTypes);
+  } else {
+    const QMimeData* content = Content();
+    if (content == nullptr) return *listing_;
+    mimeTypes = content->formats();
+  }
+  const OfferedFormats offered = ListOfferedFormats(mimeTypes);
   listing_->text = offered.text;
   if (offered.text) listing_->formats = {kFormatUnicodeText, kFormatText};
   for (const OfferedFormat& other : offered.others) {

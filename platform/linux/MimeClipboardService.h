@@ -74,8 +74,11 @@ class MimeClipboardService final : public ClipboardService {
   std::function<const CodePage&()> codePage_;
   ClipboardFormatRegistry formats_;
   bool open_ = false;
-  // Each read of another client's data waits at most this long.
-  std::uint32_t readTimeout_ = 0;
+  // How long a read waits for another client when nobody set a limit: as long as Qt's own
+  // reads.
+  static constexpr std::uint32_t kDefaultReadTimeout = 5000;
+  // Each read of another client's data or format list waits at most this long.
+  std::uint32_t readTimeout_ = kDefaultReadTimeout;
   bool ownerTimedOut_ = false;
   std::optional<Listing> listing_;
   std::unique_ptr<QMimeData> building_;

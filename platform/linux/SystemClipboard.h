@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMimeData>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -40,6 +41,17 @@ class SystemClipboard {
   virtual OwnerReply ReadFromOwner(const QString& mimeType,
                                    std::chrono::steady_clock::time_point deadline) {
     static_cast<void>(mimeType);
+    static_cast<void>(deadline);
+    return {};
+  }
+
+  struct OwnerFormats {
+    OwnerReply::Outcome outcome = OwnerReply::Outcome::kRefused;
+    QStringList mimeTypes;
+  };
+  // The MIME types the other client that owns the clipboard offers, asked of it as
+  // ReadFromOwner asks; kRefused as there, and Content()->formats() answers then.
+  virtual OwnerFormats FormatsFromOwner(std::chrono::steady_clock::time_point deadline) {
     static_cast<void>(deadline);
     return {};
   }

@@ -1,5 +1,10 @@
 #include "platform/win32/Win32Processes.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Api.h"
 #include "text/EnclosingQuotes.h"
@@ -11,6 +16,64 @@ namespace {
 // The shell's answers: above 32 for success, else an error number.
 constexpr int kStarted = 42;
 constexpr int kFileNotFound = 2;  // SE_ERR_FNF
+
+// The extensions a program's name may leave out, where PATHEXT does not say.
+constexpr wchar_t kDefaultProgramExtensions[] = L".COM;.EXE;.BAT;.CMD";
+
+std::wstring EnvironmentVariable(const wchar_t* name) {
+  std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+  if (value.empty()) return value;
+  value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+  return value;
+}
+
+std::vector<std::wstring> SplitList(std::wstring_view list) {
+  std::vector<std::wstring> items;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(L';', start), list.size());
+    std::wstring_view item = list.substr(start, end - start);
+    if (item.size() >= 2 && item.front() == L'"' && item.back() == L'"') {
+      item = item.substr(1, item.size() - 2);
+    }
+    if (!item.empty()) items.emplace_back(item);
+    start = end + 1;
+  }
+  return items;
+}
+
+bool IsAbsoluteFolder(std::wstring_view folder) {
+  const bool drive =
+      folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/');
+  return drive || folder.starts_with(L"\\\\");
+}
+
+// The file of that name in one of PATH's folders, as a program also without its extension;
+// empty when there is none. Only absolute folders count: an empty or relative entry of PATH
+// would be the current folder, where anyone may have left a file of any name.
+std::wstring FindOnPath(const std::wstring& name) {
+  std::wstring folders;
+  for (const std::wstring& folder : SplitList(EnvironmentVariable(L"PATH"))) {
+    if (!IsAbsoluteFolder(folder)) continue;
+    if (!folders.empty()) folders += L';';
+    folders += folder;
+  }
+  if (folders.empty()) return {};
+  std::wstring extensionList = EnvironmentVariable(L"PATHEXT");
+  if (extensionList.empty()) extensionList = kDefaultProgramExtensions;
+  std::vector<std::wstring> extensions = SplitList(extensionList);
+  // The name as it stands first: a document, or a program named with its extension.
+  extensions.insert(extensions.begin(), std::wstring());
+  for (const std::wstring& extension : extensions) {
+    const wchar_t* added = extension.empty() ? nullptr : extension.c_str();
+    std::wstring found(SearchPathW(folders.c_str(), name.c_str(), added, 0, nullptr, nullptr),
+                       L'\0');
+    if (found.empty()) continue;
+    found.resize(SearchPathW(folders.c_str(), name.c_str(), added, static_cast<DWORD>(found.size()),
+                             found.data(), nullptr));
+    if (!found.empty()) return found;
+  }
+  return {};
+}
 
 // The named mutex, held until the object goes; the system releases it if the process dies.
 class NamedMutexLock final : public InstanceLock {
@@ -38,7 +101,10 @@ Win32ProcessService::~Win32ProcessService() {
 
 StartResult Win32ProcessService::StartProgramOrDocument(std::string_view target) {
   // The editor's setting and paths reach here as UTF-8.
-  const std::wstring file = WideOf(Utf8ToUtf16(WithoutEnclosingQuotes(target)));
+  std::wstring file = WideOf(Utf8ToUtf16(WithoutEnclosingQuotes(target)));
+  // A name without a folder only through PATH: the shell would look in the current folder
+  // first.
+  if (file.find_first_of(L"\\/:") == std::wstring::npos) file = FindOnPath(file);
   if (file.empty()) return {kFileNotFound, 0};
   // Neither the program nor the document's application may see a key the user set for the
   // command-line tool; this program never reads it.

@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/x11/XcbQueries.h"
@@ -108,6 +109,28 @@ SelectionReader::Reply SelectionReader::Read(std::string_view target, Clock::tim
     if (part->second.empty()) return reply;
     reply.data.insert(reply.data.end(), part->second.begin(), part->second.end());
   }
+}
+
+SelectionReader::Targets SelectionReader::ReadTargets(Clock::time_point deadline) {
+  const Reply reply = Read("TARGETS", deadline);
+  if (reply.outcome != Outcome::kAnswered) return {reply.outcome, {}};
+  std::vector<xcb_atom_t> atoms(reply.data.size() / sizeof(xcb_atom_t));
+  std::memcpy(atoms.data(), reply.data.data(), atoms.size() * sizeof(xcb_atom_t));
+  std::vector<xcb_atom_t> unknown;
+  for (const xcb_atom_t atom : atoms) {
+    if (atom != XCB_ATOM_NONE && !atomNames_.contains(atom)) unknown.push_back(atom);
+  }
+  const std::vector<std::string> names = xcb::AtomNames(connection_, unknown);
+  for (std::size_t i = 0; i < unknown.size(); ++i) {
+    // An id the server does not know (yet) names nothing.
+    if (!names[i].empty()) atomNames_.emplace(unknown[i], names[i]);
+  }
+  Targets targets{Outcome::kAnswered, {}};
+  for (const xcb_atom_t atom : atoms) {
+    const auto name = atomNames_.find(atom);
+    if (name != atomNames_.end()) targets.names.push_back(name->second);
+  }
+  return targets;
 }
 
 }  // namespace textmantle

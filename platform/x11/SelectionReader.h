@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace textmantle {
@@ -29,6 +31,13 @@ class SelectionReader {
   // increments; kTimedOut when the owner has not finished by the deadline.
   Reply Read(std::string_view target, std::chrono::steady_clock::time_point deadline);
 
+  struct Targets {
+    Outcome outcome = Outcome::kRefused;
+    std::vector<std::string> names;
+  };
+  // The names of the targets the clipboard's owner offers, in its order, asked as Read asks.
+  Targets ReadTargets(std::chrono::steady_clock::time_point deadline);
+
  private:
   // The next event of the connection that matches, handling Qt's events while waiting;
   // nullptr at the deadline or when the connection broke.
@@ -43,6 +52,9 @@ class SelectionReader {
   xcb_atom_t clipboard_ = XCB_ATOM_NONE;
   xcb_atom_t property_ = XCB_ATOM_NONE;
   xcb_atom_t incr_ = XCB_ATOM_NONE;
+  // X11 never deletes an atom: a name once asked stays true, and owners offer the same ones
+  // again and again.
+  std::unordered_map<xcb_atom_t, std::string> atomNames_;
 };
 
 }  // namespace textmantle

@@ -18,8 +18,12 @@ class X11SystemClipboard final : public SystemClipboard {
   const QMimeData* SelectionContent() override;
   OwnerReply ReadFromOwner(const QString& mimeType,
                            std::chrono::steady_clock::time_point deadline) override;
+  OwnerFormats FormatsFromOwner(std::chrono::steady_clock::time_point deadline) override;
 
  private:
+  // A reader, made at the first read of another client's data.
+  SelectionReader& Reader();
+
   std::unique_ptr<SelectionReader> reader_;
   // Ends the connection to the clipboard's change signal with this object.
   QObject signalContext_;

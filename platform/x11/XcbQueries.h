@@ -16,6 +16,10 @@ namespace textmantle::xcb {
 // The atom of name, created when new; XCB_ATOM_NONE on failure.
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name);
 
+// The names of the atoms, asked all at once; an empty name for an atom the server does not know.
+std::vector<std::string> AtomNames(xcb_connection_t* connection,
+                                   const std::vector<xcb_atom_t>& atoms);
+
 // The 32-bit items of a window's property of that type; nullopt when the window has no such
 // property (or is gone).
 std::optional<std::vector<std::uint32_t>> ReadProperty32(xcb_connection_t* connection,

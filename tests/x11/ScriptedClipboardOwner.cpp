@@ -64,6 +64,8 @@ void ScriptedClipboardOwner::Serve() {
 }
 
 void ScriptedClipboardOwner::Respond(const xcb_selection_request_event_t& request) {
+  ++requests_;
+  if (answer_ == Answer::kNothing) return;
   xcb_selection_notify_event_t notify{};
   notify.response_type = XCB_SELECTION_NOTIFY;
   notify.time = request.time;

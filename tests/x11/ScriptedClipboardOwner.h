@@ -21,6 +21,8 @@ class ScriptedClipboardOwner {
     kAfterOneRefusal,
     // Lists its formats but never answers a request for their data, as an owner that hangs.
     kNever,
+    // Answers no request at all, not even for the list of its formats.
+    kNothing,
   };
 
   ScriptedClipboardOwner(std::vector<std::pair<std::string, std::string>> formats, Answer answer);
@@ -29,6 +31,8 @@ class ScriptedClipboardOwner {
   ScriptedClipboardOwner& operator=(const ScriptedClipboardOwner&) = delete;
 
   int DataRequests() const { return dataRequests_; }
+  // Requests for the list of formats and for data alike.
+  int Requests() const { return requests_; }
 
  private:
   void Serve();
@@ -41,6 +45,7 @@ class ScriptedClipboardOwner {
   xcb_atom_t clipboard_ = 0;
   xcb_atom_t targets_ = 0;
   std::atomic<int> dataRequests_ = 0;
+  std::atomic<int> requests_ = 0;
   std::atomic<bool> stop_ = false;
   std::thread thread_;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "clipboard/ProgramClipboard.h"
 #include "platform/ClipboardBlocks.h"
 #include "platform/x11/X11Platform.h"
 #include "tests/x11/ChildProcess.h"
@@ -270,6 +271,43 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsAskedOnceUntilTheTimeoutAndNot
   EXPECT_EQ(clipboard_.GetClipboardData(rtf), std::nullopt);
   EXPECT_EQ(owner->DataRequests(), 1);
   EXPECT_TRUE(clipboard_.CloseClipboard());
+  AwaitChange([&owner] { owner.reset(); });
+}
+
+TEST_F(X11ClipboardTest, AnOwnerThatListsNothingIsAskedOnceUntilTheTimeoutAndNotAgain) {
+  std::unique_ptr<test::ScriptedClipboardOwner> owner;
+  AwaitChange([&owner] {
+    owner = std::make_unique<test::ScriptedClipboardOwner>(
+        std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "never"}},
+        test::ScriptedClipboardOwner::Answer::kNothing);
+  });
+  ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  clipboard_.SetReadTimeout(300);
+  bool handled = false;
+  QTimer::singleShot(100, [&handled] { handled = true; });
+
+  EXPECT_THAT(Formats(), ElementsAre());
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(clipboard_.OwnerDidNotAnswer());
+  EXPECT_FALSE(clipboard_.IsClipboardFormatAvailable(kFormatUnicodeText));
+  EXPECT_EQ(clipboard_.CountClipboardFormats(), 0);
+  EXPECT_EQ(clipboard_.GetClipboardData(kFormatUnicodeText), std::nullopt);
+  EXPECT_EQ(owner->Requests(), 1);
+  EXPECT_TRUE(clipboard_.CloseClipboard());
+
+  // The next period asks once more, and an action gives up with the message.
+  ProgramClipboard program(*platform_);
+  {
+    ClipboardAccess::AccessPeriod access(program);
+    clipboard_.SetReadTimeout(300);
+    try {
+      program.ReadUnicodeText();
+      ADD_FAILURE() << "the silent owner's text was read";
+    } catch (const EClipboardOwnerSilent& silent) {
+      EXPECT_STREQ(silent.what(), "The clipboard owner did not answer within 2 seconds.");
+    }
+  }
+  EXPECT_EQ(owner->Requests(), 2);
   AwaitChange([&owner] { owner.reset(); });
 }
 
