@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/TextmantleProgram.h"
+#include "app/qt/CaretBlinkTimeout.h"
 #include "app/qt/HotKeyCommand.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/ProgramOptions.h"
@@ -116,6 +117,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   if (!program) return 0;  // another instance runs
   window.Attach(program->WindowLogic());
   TrayIcon tray(window);
+  const CaretBlinkTimeout caretBlink;
   const HotKeyCommandServer hotKeyCommand(
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
   window.show();
