@@ -25,6 +25,7 @@ constexpr std::uintptr_t kDisarmTimer = 2;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
 constexpr int kDefaultMaxTextMB = 64;
+constexpr std::string_view kReplacementCharacterUtf8 = "\xEF\xBF\xBD";
 
 std::string SettingsKeyOf(Slot slot) {
   return "HKey" + std::to_string(SlotNumber(slot));
@@ -193,12 +194,12 @@ void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
     const ClipboardKeys keys = KeysOfWindow(targetWindow_);
     if (keys == ClipboardKeys::kNone) {
       // Selecting has copied already, to the selection that the system keeps apart.
-      const std::u16string selected = platform_.Clipboard().ReadSelectedText().value_or(u"");
-      if (selected.empty()) {
+      const SecretU16String selected(platform_.Clipboard().ReadSelectedText().value_or(u""));
+      if (selected.value().empty()) {
         view_.ShowStatus(u"Nothing is selected in the terminal: the hotkey did nothing.");
         return;
       }
-      HandleCopiedText(selected);
+      HandleCopiedText(selected.value());
       return;
     }
     clipboardWatch_.Active = true;
@@ -232,7 +233,7 @@ void MainWindowLogic::ClipboardChanged() {
   if (clipboardWatch_.Active) platform_.Loop().SetTimer(window_, kDisarmTimer, kDisarmAfter);
 }
 
-void MainWindowLogic::HandleCopiedText(const std::optional<std::u16string>& selected) {
+void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> selected) {
   result_.Clear();
   handling_ = true;
   Guarded([&] {
@@ -249,7 +250,7 @@ void MainWindowLogic::HandleCopiedText(const std::optional<std::u16string>& sele
       clipboardWatch_.Active = false;
       if (!transformed) return;
       // The envelope of an empty text: the clipboard held no text.
-      if (result_.Text() == u"[v]") return;
+      if (result_.TextIs(u"[v]")) return;
       PutResultOnClipboard();
     } else if (selected) {
       PutPlainTextOnClipboard(*selected);
@@ -281,45 +282,45 @@ void MainWindowLogic::PasteIntoForegroundWindow() {
   SendPasteKeys(platform_.Keyboard(), keys == ClipboardKeys::kControlShift);
 }
 
-bool MainWindowLogic::TransformCopiedText(const std::optional<std::u16string>& selected) {
+bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> selected) {
   SecretU16String typed;
   view_.KeyName(typed);
   SecretString key(EightBitOf(typed.value()));
-  std::string result;
+  // The texts of an action may be large and plaintext: each is held once, as it is needed,
+  // and wiped when it goes.
+  SecretString result;
   try {
     // One period and one read of each format: the copied content cannot change in between.
     ClipboardAccess::AccessPeriod access(*clipboard_);
-    std::string text;
+    bool richText = false;
     {
-      const std::u16string copied = selected ? *selected : clipboard_->ReadUnicodeText();
-      if (copied.find(u'\uFFFD') != std::u16string::npos) {
+      const SecretString text(selected ? EightBitOf(*selected) : clipboard_->ReadEightBitText());
+      // Only a UTF-8 form can hold it: no legacy code page has the character.
+      if (text.value().find(kReplacementCharacterUtf8) != std::string::npos) {
         view_.ShowStatus(
             u"The copied text contains \uFFFD, the mark of bytes that were not valid "
             u"UTF-8.");
       }
-      text = EightBitOf(copied);
+      if (!WithinTextLimit(text.value().size())) return false;
+      if (text.value().starts_with(kEnvelopeMarker)) {
+        result.value() = DecryptFromEnvelope(text.value(), key.value());
+      } else if (!selected && clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
+        richText = true;
+      } else {
+        result.value() = EncryptToEnvelope(text.value(), key.value(), view_.LineValue());
+      }
     }
-    if (!WithinTextLimit(text.size())) return false;
-    if (text.starts_with(kEnvelopeMarker)) {
-      result = DecryptFromEnvelope(text, key.value());
-    } else if (!selected && clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
-      text.clear();
-      text.shrink_to_fit();
-      const std::string richText = clipboard_->ReadRichText();
-      if (!WithinTextLimit(richText.size())) return false;
-      result = EncryptToEnvelope(richText, key.value(), view_.LineValue());
-    } else {
-      result = EncryptToEnvelope(text, key.value(), view_.LineValue());
+    if (richText) {
+      const SecretString source(clipboard_->ReadRichText());
+      if (!WithinTextLimit(source.value().size())) return false;
+      result.value() = EncryptToEnvelope(source.value(), key.value(), view_.LineValue());
     }
   } catch (const EClipboardOwnerSilent&) {
     // The copy has come, only its owner does not hand it over: the press is spent.
     clipboardWatch_.Active = false;
     throw;
   }
-  const std::u16string resultText = TextOf(result);
-  result.clear();
-  result.shrink_to_fit();
-  result_.SetText(resultText, platform_.LegacyCodePage());
+  result_.SetEightBitText(result.value(), platform_.LegacyCodePage());
   return true;
 }
 
@@ -335,16 +336,19 @@ void MainWindowLogic::PutResultOnClipboard() {
   result_.SetSelectionLength(result_.SelectionLength() - 1);
   // A rich-text edit copies nothing when nothing is selected.
   if (result_.SelectionLength() == 0) return;
-  const RichEditClip copy = result_.CopySelection();
+  RichEditClip copy = result_.CopySelection();
+  // From here on the result is held once, in the clipboard's blocks.
+  result_.Clear();
   ClipboardAccess::AccessPeriod access(*clipboard_);
-  clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(copy.text));
+  clipboard_->PutFormatHandle(kFormatUnicodeText, std::move(copy.textBlock));
   if (copy.rtf) {
-    clipboard_->PutFormatHandle(clipboard_->RichTextFormatId(), EightBitTextBlock(*copy.rtf));
+    const SecretString source(std::move(*copy.rtf));
+    clipboard_->PutFormatHandle(clipboard_->RichTextFormatId(), EightBitTextBlock(source.value()));
   }
   platform_.Clipboard().MarkContentSecret();
 }
 
-void MainWindowLogic::PutPlainTextOnClipboard(const std::u16string& text) {
+void MainWindowLogic::PutPlainTextOnClipboard(std::u16string_view text) {
   ClipboardAccess::AccessPeriod access(*clipboard_);
   clipboard_->PutFormatHandle(kFormatUnicodeText, Utf16TextBlock(text));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/HiddenRichEdit.h"
 #include "app/MainWindowView.h"
@@ -82,13 +83,13 @@ class MainWindowLogic final : public MainWindowEvents {
   void Disarm();
   // The handling of the text copied after a press: from the clipboard, or the selection
   // read where a terminal keeps it.
-  void HandleCopiedText(const std::optional<std::u16string>& selected);
+  void HandleCopiedText(std::optional<std::u16string_view> selected);
   // False when the copied text is refused for its size.
-  bool TransformCopiedText(const std::optional<std::u16string>& selected);
+  bool TransformCopiedText(std::optional<std::u16string_view> selected);
   // Whether a text of that many bytes may be transformed; says why not in the status bar.
   bool WithinTextLimit(std::size_t bytes);
   void PutResultOnClipboard();
-  void PutPlainTextOnClipboard(const std::u16string& text);
+  void PutPlainTextOnClipboard(std::u16string_view text);
   // False when the editor could not be started.
   bool StartEditorAndWait();
   void PasteIntoForegroundWindow();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "clipboard/FileBytes.h"
+#include "crypto/SecureWipe.h"
 #include "platform/AtomicFile.h"
 #include "platform/ClipboardBlocks.h"
 #include "text/EightBitText.h"
@@ -20,6 +21,21 @@ std::u16string ProgramClipboard::ReadUnicodeText() {
   std::u16string text;
   if (const auto block = GetFormatHandle(kFormatUnicodeText)) text = Utf16BlockText(*block);
   if (text.empty()) text = FromEightBit(ReadAnsiText(), Services().LegacyCodePage());
+  return text;
+}
+
+std::string ProgramClipboard::ReadEightBitText() {
+  const CodePage& legacy = Services().LegacyCodePage();
+  std::string text;
+  if (auto block = GetFormatHandle(kFormatUnicodeText)) {
+    text = EightBitFormOfUtf16Block(*block, legacy);
+    SecureZero(block->data(), block->size());
+  }
+  if (text.empty()) {
+    const SecretString eightBit(ReadAnsiText());
+    const SecretU16String wide(FromEightBit(eightBit.value(), legacy));
+    text = ToEightBit(wide.value(), legacy);
+  }
   return text;
 }
 

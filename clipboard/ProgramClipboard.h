@@ -31,6 +31,9 @@ class ProgramClipboard final : public ClipboardAccess {
 
   // CF_UNICODETEXT; when it is absent or empty, CF_TEXT converted from its 8-bit form.
   std::u16string ReadUnicodeText();
+  // ReadUnicodeText in the program's 8-bit form (ToEightBit), made straight from the block,
+  // which is wiped: a text of any size, and plaintext, held once.
+  std::string ReadEightBitText();
   // The "Rich Text Format" bytes up to the first zero, unconverted; empty when absent.
   std::string ReadRichText();
 

@@ -77,23 +77,29 @@ bool CodePage::IsSupported(unsigned number) {
 std::optional<std::string> CodePage::Encode(std::u16string_view text) const {
   // Checked before anything is written, so no partial copy of the text is left behind.
   const bool representable =
-      std::ranges::all_of(text, [this](char16_t c) { return c < 0x80 || lookup_->encode[c] != 0; });
+      std::ranges::all_of(text, [this](char16_t c) { return c == 0 || ByteOf(c) != 0; });
   if (!representable) {
     return std::nullopt;
   }
   std::string bytes(text.size(), '\0');
-  std::ranges::transform(text, bytes.begin(), [this](char16_t c) {
-    return static_cast<char>(c < 0x80 ? c : lookup_->encode[c]);
-  });
+  std::ranges::transform(text, bytes.begin(),
+                         [this](char16_t c) { return static_cast<char>(ByteOf(c)); });
   return bytes;
 }
 
 std::u16string CodePage::Decode(std::string_view bytes) const {
   std::u16string text(bytes.size(), u'\0');
-  std::ranges::transform(bytes, text.begin(), [this](char byte) {
-    return lookup_->decode[static_cast<unsigned char>(byte)];
-  });
+  std::ranges::transform(bytes, text.begin(),
+                         [this](char byte) { return CharOf(static_cast<unsigned char>(byte)); });
   return text;
+}
+
+unsigned char CodePage::ByteOf(char16_t c) const {
+  return c < 0x80 ? static_cast<unsigned char>(c) : lookup_->encode[c];
+}
+
+char16_t CodePage::CharOf(unsigned char byte) const {
+  return lookup_->decode[byte];
 }
 
 }  // namespace textmantle

@@ -28,6 +28,12 @@ class CodePage {
   std::optional<std::string> Encode(std::u16string_view text) const;
   std::u16string Decode(std::string_view bytes) const;
 
+  // One character at a time, for conversions that write straight to where the text goes: the
+  // byte of a character (ASCII is itself; 0 for a character the page lacks), the character of
+  // a byte.
+  unsigned char ByteOf(char16_t c) const;
+  char16_t CharOf(unsigned char byte) const;
+
  private:
   unsigned number_;
   const detail::CodePageLookup* lookup_;

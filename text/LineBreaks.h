@@ -13,8 +13,18 @@ namespace textmantle {
 template <class Char>
 std::basic_string<Char> WithLineBreaks(std::basic_string_view<Char> text,
                                        std::basic_string_view<Char> lineBreak) {
+  // Sized exactly first: the text may be large, and no reallocation may leave a copy of it.
+  std::size_t size = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n')) {
+      size = size - 2 + lineBreak.size();
+      ++i;
+    } else if (text[i] == Char('\r') || text[i] == Char('\n')) {
+      size = size - 1 + lineBreak.size();
+    }
+  }
   std::basic_string<Char> result;
-  result.reserve(text.size() + text.size() / 8);
+  result.reserve(size);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == Char('\r')) {
       if (i + 1 < text.size() && text[i + 1] == Char('\n')) ++i;

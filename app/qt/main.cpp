@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/TextmantleProgram.h"
+#include "app/qt/CaretBlinkTimeout.h"
 #include "app/qt/HotKeyCommand.h"
 #include "app/qt/DesktopShortcutFields.h"
 #include "app/qt/MainWindow.h"
@@ -134,6 +135,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   // Wayland lets no program grab keys: the desktop's shortcuts run the command instead.
   if (backend == DesktopBackend::kWayland) window.ShowHotKeyCommands();
   TrayIcon tray(window);
+  const CaretBlinkTimeout caretBlink;
   const HotKeyCommandServer hotKeyCommand(
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
   window.show();

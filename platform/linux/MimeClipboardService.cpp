@@ -25,6 +25,14 @@ QByteArray BytesOf(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Written where it stays: the text may be as large as the clipboard allows.
+QByteArray LfUtf8OfUtf16Block(std::span<const std::uint8_t> block) {
+  QByteArray bytes(static_cast<qsizetype>(LfUtf8SizeOfUtf16Block(block)), Qt::Uninitialized);
+  WriteLfUtf8OfUtf16Block(block,
+                          std::span<char>(bytes.data(), static_cast<std::size_t>(bytes.size())));
+  return bytes;
+}
+
 }  // namespace
 
 MimeClipboardService::MimeClipboardService(SystemClipboard& clipboard, WindowService& windows,
@@ -162,9 +170,9 @@ std::optional<std::vector<std::uint8_t>> MimeClipboardService::GetClipboardData(
   if (IsTextFormat(format)) {
     // Whatever breaks the owner wrote (GTK offers CR LF in one target and LF in another), one
     // visible text reads as one text.
-    const std::u16string text = WithCrLfLineBreaks<char16_t>(Utf8ToUtf16(ViewOf(*data)));
-    if (format == kFormatUnicodeText) return Utf16TextBlock(text);
-    return EightBitTextBlock(ToEightBit(text, codePage_()));
+    std::vector<std::uint8_t> block = CrLfUtf16TextBlockOfUtf8(ViewOf(*data));
+    if (format == kFormatUnicodeText) return block;
+    return EightBitTextBlock(EightBitFormOfUtf16Block(block, codePage_()));
   }
   return std::vector<std::uint8_t>(data->begin(), data->end());
 }
@@ -182,11 +190,10 @@ void MimeClipboardService::Store(QMimeData& content, const Encoded& encoded) {
 std::optional<MimeClipboardService::Encoded> MimeClipboardService::Encode(
     ClipboardFormat format, const std::vector<std::uint8_t>& block) {
   if (IsTextFormat(format)) {
-    const std::u16string text = format == kFormatUnicodeText
-                                    ? Utf16BlockText(block)
-                                    : FromEightBit(EightBitBlockText(block), codePage_());
     // X11 clients take each CR as a line break of its own.
-    return Encoded{TextMimeTypes(), BytesOf(Utf16ToUtf8(WithLfLineBreaks<char16_t>(text)))};
+    if (format == kFormatUnicodeText) return Encoded{TextMimeTypes(), LfUtf8OfUtf16Block(block)};
+    return Encoded{TextMimeTypes(), LfUtf8OfUtf16Block(CrLfUtf16TextBlockOfEightBit(
+                                        EightBitBlockText(block), codePage_()))};
   }
   // Predefined formats other than the text have no MIME type.
   const std::string name = formats_.NameOf(format);

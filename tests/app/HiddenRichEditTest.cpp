@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "app/HiddenRichEdit.h"
+#include "platform/ClipboardBlocks.h"
 #include "tests/app/RtfSamples.h"
+#include "text/EightBitText.h"
 
 namespace textmantle {
 namespace {
@@ -16,6 +18,10 @@ RichEditClip CopyAllButClosingMark(HiddenRichEdit& edit) {
   edit.SelectAll();
   edit.SetSelectionLength(edit.SelectionLength() - 1);
   return edit.CopySelection();
+}
+
+std::u16string CopiedText(const RichEditClip& clip) {
+  return Utf16BlockText(clip.textBlock);
 }
 
 std::u16string Widen(std::string_view ascii) {
@@ -48,7 +54,7 @@ TEST(HiddenRichEditTest, PlainTextLineBreaksBecomeParagraphs) {
     edit.SelectAll();
     EXPECT_EQ(edit.SelectionLength(), c.length);
     const RichEditClip copy = CopyAllButClosingMark(edit);
-    EXPECT_EQ(copy.text, c.text);
+    EXPECT_EQ(CopiedText(copy), c.text);
     EXPECT_EQ(copy.rtf, std::nullopt) << "plain text copies as plain text only";
   }
 }
@@ -71,18 +77,18 @@ TEST(HiddenRichEditTest, WholeRichContentCopiesAsItsSource) {
   ASSERT_EQ(edit.Text(), text);
 
   const RichEditClip allButMark = CopyAllButClosingMark(edit);
-  EXPECT_EQ(allButMark.text, text);
+  EXPECT_EQ(CopiedText(allButMark), text);
   EXPECT_EQ(allButMark.rtf, kWordPadSample.rtf);
 
   edit.SelectAll();
   const RichEditClip all = edit.CopySelection();
-  EXPECT_EQ(all.text, text);
+  EXPECT_EQ(CopiedText(all), text);
   EXPECT_EQ(all.rtf, kWordPadSample.rtf);
 
   // "Grüße aus München, kursiv", its paragraph mark and one more character.
   edit.SetSelectionLength(27);
   const RichEditClip part = edit.CopySelection();
-  EXPECT_EQ(part.text, u"Grüße aus München, kursiv\r\nR");
+  EXPECT_EQ(CopiedText(part), u"Grüße aus München, kursiv\r\nR");
   EXPECT_EQ(part.rtf, std::nullopt);
 }
 
@@ -126,7 +132,36 @@ TEST(HiddenRichEditTest, SelectionCountsEachParagraphMarkAsOneCharacter) {
     SCOPED_TRACE(c.length);
     edit.SetSelectionLength(c.length);
     EXPECT_EQ(edit.SelectionLength(), c.clamped);
-    EXPECT_EQ(edit.CopySelection().text, c.copied);
+    EXPECT_EQ(CopiedText(edit.CopySelection()), c.copied);
+  }
+}
+
+TEST(HiddenRichEditTest, EightBitTextIsTheTextItsBytesHold) {
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    std::u16string_view text;
+  };
+  const Case cases[] = {
+      {"UTF-8", "caf\xc3\xa9\nb", u"café\r\nb"},
+      {"Windows-1252", "caf\xe9\rb", u"café\r\nb"},
+      {"rich-text source", "{\\rtf1 caf\xc3\xa9\\par b}", u"café\r\nb"},
+      {"beyond the first 65536", "\xf0\x9f\x98\x80\r\n", u"\U0001F600\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HiddenRichEdit fromBytes;
+    fromBytes.SetEightBitText(c.bytes, kWindows1252);
+    HiddenRichEdit fromText;
+    fromText.SetText(FromEightBit(c.bytes, kWindows1252), kWindows1252);
+    EXPECT_EQ(fromBytes.Text(), c.text);
+    EXPECT_TRUE(fromBytes.TextIs(c.text));
+    fromBytes.SelectAll();
+    fromText.SelectAll();
+    EXPECT_EQ(fromBytes.SelectionLength(), fromText.SelectionLength());
+    const RichEditClip copy = CopyAllButClosingMark(fromBytes);
+    EXPECT_EQ(CopiedText(copy), c.text);
+    EXPECT_EQ(copy.rtf, CopyAllButClosingMark(fromText).rtf);
   }
 }
 

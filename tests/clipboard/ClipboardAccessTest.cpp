@@ -6,6 +6,7 @@
 #include "SimClipboardFixture.h"
 #include "clipboard/ClipboardAccess.h"
 #include "clipboard/ProgramClipboard.h"
+#include "text/EightBitText.h"
 
 namespace textmantle::testing {
 namespace {
@@ -126,6 +127,9 @@ TEST_P(ReadUnicodeTextTest, ReadsUnicodeTextOrElseTheEightBitText) {
   program.SetLegacyCodePage(GetParam().legacyCodePage);
   if (!GetParam().formats.empty()) OtherPuts(GetParam().formats);
   EXPECT_EQ(clipboard.ReadUnicodeText(), GetParam().expected);
+  // The same text in 8-bit form, read without a UTF-16 copy.
+  EXPECT_EQ(clipboard.ReadEightBitText(),
+            ToEightBit(GetParam().expected, CodePage(GetParam().legacyCodePage)));
   EXPECT_FALSE(desktop.ClipboardIsOpen());
 }
 
