@@ -1,7 +1,12 @@
 #include "platform/x11/X11SystemClipboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include "platform/x11/XcbQueries.h"
 
 #include "platform/linux/MimeClipboardFormats.h"
 
@@ -11,15 +16,42 @@ namespace {
 // The target that holds the text as UTF-8, which every X11 client offering text answers.
 constexpr char kUtf8TextTarget[] = "UTF8_STRING";
 
+// Runs the event loop until the wall clock reaches the time, so the content is served meanwhile.
+void WaitUntil(std::chrono::system_clock::time_point until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      until - std::chrono::system_clock::now());
+  if (left.count() <= 0) return;
+  QEventLoop loop;
+  QTimer::singleShot(left, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 }  // namespace
+
+X11SystemClipboard::X11SystemClipboard(xcb_connection_t* connection)
+    : targetsWatch_(xcb::InternAtom(connection, "CLIPBOARD"),
+                    xcb::InternAtom(connection, "TARGETS")) {
+  QCoreApplication::instance()->installNativeEventFilter(&targetsWatch_);
+}
+
+X11SystemClipboard::~X11SystemClipboard() {
+  if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::instance()->removeNativeEventFilter(&targetsWatch_);
+  }
+}
 
 const QMimeData* X11SystemClipboard::Content() {
   return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
 void X11SystemClipboard::Publish(std::unique_ptr<QMimeData> content) {
+  const QStringList formats = content->formats();
+  const auto listMayBeHeld = targetsWatch_.Published(formats);
   // The clipboard takes the content over; Qt tells of the change at once.
   QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
+  // A result is pasted next: a client still holding the targets of an earlier content would
+  // paste nothing of it. Emptying the clipboard needs no wait.
+  if (listMayBeHeld && !formats.isEmpty()) WaitUntil(*listMayBeHeld);
 }
 
 void X11SystemClipboard::SetChangeHandler(std::function<void()> handler) {
