@@ -16,6 +16,10 @@ namespace {
 // The target that holds the text as UTF-8, which every X11 client offering text answers.
 constexpr char kUtf8TextTarget[] = "UTF8_STRING";
 
+// How long the previous owner may take to answer after losing the clipboard: a busy one is
+// not waited for any longer.
+constexpr std::chrono::milliseconds kPreviousOwnerGrace{300};
+
 // Runs the event loop until the wall clock reaches the time, so the content is served meanwhile.
 void WaitUntil(std::chrono::system_clock::time_point until) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -47,11 +51,19 @@ const QMimeData* X11SystemClipboard::Content() {
 void X11SystemClipboard::Publish(std::unique_ptr<QMimeData> content) {
   const QStringList formats = content->formats();
   const auto listMayBeHeld = targetsWatch_.Published(formats);
+  if (!reader_) reader_ = std::make_unique<SelectionReader>();
+  const xcb_window_t previousOwner = QGuiApplication::clipboard()->ownsClipboard()
+                                         ? xcb_window_t{XCB_WINDOW_NONE}
+                                         : reader_->ClipboardOwner();
   // The clipboard takes the content over; Qt tells of the change at once.
   QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
-  // A result is pasted next: a client still holding the targets of an earlier content would
-  // paste nothing of it. Emptying the clipboard needs no wait.
-  if (listMayBeHeld && !formats.isEmpty()) WaitUntil(*listMayBeHeld);
+  // Emptying the clipboard needs no wait; a result is pasted next, most often into the
+  // application that owned the clipboard, and that must know it lost it by then.
+  if (formats.isEmpty()) return;
+  reader_->WaitUntilServedBy(previousOwner,
+                             std::chrono::steady_clock::now() + kPreviousOwnerGrace);
+  // A client still holding the targets of an earlier content would paste nothing of it.
+  if (listMayBeHeld) WaitUntil(*listMayBeHeld);
 }
 
 void X11SystemClipboard::SetChangeHandler(std::function<void()> handler) {
