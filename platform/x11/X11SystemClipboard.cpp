@@ -51,15 +51,19 @@ const QMimeData* X11SystemClipboard::Content() {
 void X11SystemClipboard::Publish(std::unique_ptr<QMimeData> content) {
   const QStringList formats = content->formats();
   const auto listMayBeHeld = targetsWatch_.Published(formats);
+  // Qt tells of the change at once.
+  if (formats.isEmpty()) {
+    // Owned by none, so no client reads and keeps an empty list of targets.
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    return;
+  }
   if (!reader_) reader_ = std::make_unique<SelectionReader>();
   const xcb_window_t previousOwner = QGuiApplication::clipboard()->ownsClipboard()
                                          ? xcb_window_t{XCB_WINDOW_NONE}
                                          : reader_->ClipboardOwner();
-  // The clipboard takes the content over; Qt tells of the change at once.
   QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
-  // Emptying the clipboard needs no wait; a result is pasted next, most often into the
-  // application that owned the clipboard, and that must know it lost it by then.
-  if (formats.isEmpty()) return;
+  // A result is pasted next, most often into the application that owned the clipboard, and
+  // that must know it lost it by then.
   reader_->WaitUntilServedBy(previousOwner,
                              std::chrono::steady_clock::now() + kPreviousOwnerGrace);
   // A client still holding the targets of an earlier content would paste nothing of it.
