@@ -1,6 +1,7 @@
 """LibreOffice Writer (its generic X11 plug-in): slot 1 encrypts and decrypts in place, again
-and again. Writer keeps its own copy of what it copied; its paste must take the program's result
-from the clipboard all the same."""
+and again. Writer pastes its own copy until it has handled losing the clipboard, and keeps the
+list of targets it last read for two seconds; each paste must still bring the program's
+result."""
 
 import os
 import shutil
@@ -10,16 +11,22 @@ from desktop import SECRET_HINT, ProgramTestCase
 
 # No tip-of-the-day dialog over the document, and no word completion or autocorrection
 # changing what the test types.
-_PROFILE_SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry"
-    xmlns:xs="http://www.w3.org/2001/XMLSchema"
-    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Writer/AutoFunction/Completion"><prop oor:name="Enable" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Writer/AutoFunction/Format/Option"><prop oor:name="CapitalStartSentence" oor:op="fuse"><value>false</value></prop></item>
-</oor:items>
-"""
+_PROFILE_SETTINGS = [
+    ("org.openoffice.Office.Common/Misc", "ShowTipOfTheDay"),
+    ("org.openoffice.Office.Common/Misc", "FirstRun"),
+    ("org.openoffice.Office.Writer/AutoFunction/Completion", "Enable"),
+    ("org.openoffice.Office.Writer/AutoFunction/Format/Option", "CapitalStartSentence"),
+]
+
+
+def _profile_settings():
+    """The registry file of a new profile that turns each of the settings off."""
+    items = "".join(f'<item oor:path="/{path}"><prop oor:name="{name}" oor:op="fuse">'
+                    "<value>false</value></prop></item>\n" for path, name in _PROFILE_SETTINGS)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<oor:items xmlns:oor="http://openoffice.org/2001/registry">\n'
+            f"{items}</oor:items>\n")
+
 
 CYCLES = 3
 
@@ -34,7 +41,7 @@ class WriterTest(ProgramTestCase):
         os.makedirs(os.path.join(profile, "user"))
         with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w",
                   encoding="utf-8") as settings:
-            settings.write(_PROFILE_SETTINGS)
+            settings.write(_profile_settings())
         cls.desktop.spawn(["soffice", "--writer", "--norestore", "--nologo",
                            "-env:UserInstallation=file://" + profile], "writer.log",
                           env={**cls.desktop.env, "SAL_USE_VCLPLUGIN": "gen"})
