@@ -24,6 +24,8 @@ constexpr std::uintptr_t kClearTimer = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
+// How often the editor's focus is looked at while a clear waits for it.
+constexpr std::uint32_t kFocusLookInterval = 100;
 constexpr int kDefaultMaxTextMB = 64;
 constexpr std::string_view kReplacementCharacterUtf8 = "\xEF\xBF\xBD";
 
@@ -236,6 +238,7 @@ void MainWindowLogic::ClipboardChanged() {
 void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> selected) {
   result_.Clear();
   handling_ = true;
+  pasteEditor_ = kNoWindow;
   Guarded([&] {
     struct EndOfHandling {
       MainWindowLogic& logic;
@@ -265,7 +268,13 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
                        u"' could not be started; the result is on the clipboard.");
       return;
     }
-    if (!LastPressWas(Slot::ClipboardOnly)) PasteIntoForegroundWindow();
+    if (LastPressWas(Slot::ClipboardOnly)) return;
+    PasteIntoForegroundWindow();
+    if (LastPressWas(Slot::IntoEditor) || LastPressWas(Slot::CopyIntoEditor)) {
+      // Whether the paste landed cannot be known; the window that got it can be watched.
+      pasteEditor_ = platform_.Windows().GetForegroundWindow();
+      editorFocusSince_ = platform_.Loop().GetTickCount();
+    }
   });
   // The result is on the clipboard: a large one is not held twice until the next action.
   result_.Clear();
@@ -366,17 +375,52 @@ bool MainWindowLogic::StartEditorAndWait() {
 }
 
 void MainWindowLogic::ArmClearTimer() {
-  if (!view_.DelClip() || clearPending_) return;
-  // An interval the timer cannot take clears at once, or as late as it can.
-  const std::int64_t interval =
-      std::clamp<std::int64_t>(std::int64_t{delay_} + kClearAfterDelay, 1, INT32_MAX);
-  platform_.Loop().SetTimer(window_, kClearTimer, static_cast<std::uint32_t>(interval));
-  clearPending_ = true;
+  if (!view_.DelClip()) return;
+  // A clear that is overdue and waits only for an editor's focus would empty the clipboard
+  // under this action's paste: this action starts a countdown of its own.
+  if (!clearPending_ || ClearTimeLeft() == 0) {
+    // An interval the timer cannot take clears at once, or as late as it can.
+    clearInterval_ = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(std::int64_t{delay_} + kClearAfterDelay, 1, INT32_MAX));
+    clearArmedAt_ = platform_.Loop().GetTickCount();
+    clearPending_ = true;
+  }
+  ScheduleClearCheck();
+}
+
+std::uint32_t MainWindowLogic::ClearTimeLeft() {
+  const std::uint32_t elapsed = platform_.Loop().GetTickCount() - clearArmedAt_;
+  return elapsed < clearInterval_ ? clearInterval_ - elapsed : 0;
+}
+
+void MainWindowLogic::ScheduleClearCheck() {
+  std::uint32_t next = ClearTimeLeft();
+  if (pasteEditor_ != kNoWindow) next = std::min(next, kFocusLookInterval);
+  platform_.Loop().SetTimer(window_, kClearTimer, std::max<std::uint32_t>(next, 1));
+}
+
+bool MainWindowLogic::EditorKeptFocus() {
+  if (pasteEditor_ == kNoWindow) return true;
+  // A closed editor keeps no paste to come back to.
+  if (!platform_.Windows().IsWindow(pasteEditor_)) return true;
+  const std::uint32_t now = platform_.Loop().GetTickCount();
+  if (platform_.Windows().GetForegroundWindow() != pasteEditor_) {
+    editorFocusSince_.reset();
+    return false;
+  }
+  if (!editorFocusSince_) editorFocusSince_ = now;
+  return now - *editorFocusSince_ >= static_cast<std::uint32_t>(std::max(delay_, 0));
 }
 
 void MainWindowLogic::ClearTimerFired() {
   platform_.Loop().KillTimer(window_, kClearTimer);
+  const bool editorKeptFocus = EditorKeptFocus();
+  if (ClearTimeLeft() > 0 || !editorKeptFocus) {
+    ScheduleClearCheck();
+    return;
+  }
   clearPending_ = false;
+  pasteEditor_ = kNoWindow;
   if (!LastPressWas(Slot::ClipboardOnly) && !resultStays_ && clipboard_) {
     clipboard_->ClearClipboard();
   }

@@ -93,6 +93,11 @@ class MainWindowLogic final : public MainWindowEvents {
   // False when the editor could not be started.
   bool StartEditorAndWait();
   void PasteIntoForegroundWindow();
+  // The clear timer: due Delay + 1500 ms after the arming that started it, and after a paste
+  // into an editor only once the editor's window has kept the focus for Delay.
+  void ScheduleClearCheck();
+  std::uint32_t ClearTimeLeft();
+  bool EditorKeptFocus();
   ClipboardKeys KeysOfWindow(WindowHandle window);
   std::u16string TextOf(std::string_view eightBit);
   std::string EightBitOf(std::u16string_view text);
@@ -122,6 +127,12 @@ class MainWindowLogic final : public MainWindowEvents {
   // Larger texts are refused: the work and memory of an action grow with the text.
   int maxTextMB_ = 64;
   bool clearPending_ = false;
+  std::uint32_t clearArmedAt_ = 0;
+  std::uint32_t clearInterval_ = 0;
+  // The window that got the paste of slot 2 or 3, while the clear waits for it to keep the
+  // focus: a paste into an editor that is not ready yet is lost, and the user pastes again.
+  WindowHandle pasteEditor_ = kNoWindow;
+  std::optional<std::uint32_t> editorFocusSince_;
   // Inside the handling of a copy, which waits for the editor and pastes.
   bool handling_ = false;
 };

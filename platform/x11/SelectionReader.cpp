@@ -70,6 +70,30 @@ std::optional<std::pair<xcb_atom_t, std::vector<char>>> SelectionReader::TakePro
   return std::pair{reply->type, std::vector<char>(bytes, bytes + length)};
 }
 
+xcb_window_t SelectionReader::ClipboardOwner() {
+  if (window_ == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+  const XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+      connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr));
+  return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+void SelectionReader::WaitUntilServedBy(xcb_window_t window, Clock::time_point deadline) {
+  if (window_ == XCB_WINDOW_NONE || window == XCB_WINDOW_NONE) return;
+  const XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+      connection_, xcb_get_selection_owner(connection_, XCB_ATOM_PRIMARY), nullptr));
+  if (!owner || owner->owner != window) return;
+  xcb_convert_selection(connection_, window_, XCB_ATOM_PRIMARY,
+                        xcb::InternAtom(connection_, "TARGETS"), property_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+  const XcbReply<xcb_generic_event_t> notify(WaitForEvent(
+      [](const xcb_generic_event_t& event) {
+        return (event.response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+      },
+      deadline));
+  xcb_delete_property(connection_, window_, property_);
+  xcb_flush(connection_);
+}
+
 SelectionReader::Reply SelectionReader::Read(std::string_view target, Clock::time_point deadline) {
   if (window_ == XCB_WINDOW_NONE) return {};
   const xcb_atom_t targetAtom = xcb::InternAtom(connection_, target);

@@ -38,6 +38,13 @@ class SelectionReader {
   // The names of the targets the clipboard's owner offers, in its order, asked as Read asks.
   Targets ReadTargets(std::chrono::steady_clock::time_point deadline);
 
+  // The window that owns the CLIPBOARD; XCB_WINDOW_NONE when none does.
+  xcb_window_t ClipboardOwner();
+  // Waits until the client of the window, when it owns the PRIMARY selection too, has answered
+  // a request sent now, so it has handled every event it got before; no longer than deadline.
+  // A client that still thinks it owns the CLIPBOARD pastes its own copy.
+  void WaitUntilServedBy(xcb_window_t window, std::chrono::steady_clock::time_point deadline);
+
  private:
   // The next event of the connection that matches, handling Qt's events while waiting;
   // nullptr at the deadline or when the connection broke.

@@ -48,6 +48,7 @@ class X11Platform final : public Platform {
   explicit X11Platform(const X11Display& display)
       : desktop_(display.connection, display.root),
         windows_(hidden_, desktop_),
+        systemClipboard_(display.connection),
         clipboard_(systemClipboard_, windows_, [this]() -> const CodePage& { return codePage_; }),
         loop_(hidden_),
         input_(display.connection, display.root, windows_,

@@ -1,7 +1,12 @@
 #include "platform/x11/X11SystemClipboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include "platform/x11/XcbQueries.h"
 
 #include "platform/linux/MimeClipboardFormats.h"
 
@@ -16,15 +21,58 @@ bool IsX11TextTarget(std::string_view target) {
   return target == kUtf8TextTarget || target == "STRING" || target == "TEXT";
 }
 
+// How long the previous owner may take to answer after losing the clipboard: a busy one is
+// not waited for any longer.
+constexpr std::chrono::milliseconds kPreviousOwnerGrace{300};
+
+// Runs the event loop until the wall clock reaches the time, so the content is served meanwhile.
+void WaitUntil(std::chrono::system_clock::time_point until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      until - std::chrono::system_clock::now());
+  if (left.count() <= 0) return;
+  QEventLoop loop;
+  QTimer::singleShot(left, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 }  // namespace
+
+X11SystemClipboard::X11SystemClipboard(xcb_connection_t* connection)
+    : targetsWatch_(xcb::InternAtom(connection, "CLIPBOARD"),
+                    xcb::InternAtom(connection, "TARGETS")) {
+  QCoreApplication::instance()->installNativeEventFilter(&targetsWatch_);
+}
+
+X11SystemClipboard::~X11SystemClipboard() {
+  if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::instance()->removeNativeEventFilter(&targetsWatch_);
+  }
+}
 
 const QMimeData* X11SystemClipboard::Content() {
   return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
 void X11SystemClipboard::Publish(std::unique_ptr<QMimeData> content) {
-  // The clipboard takes the content over; Qt tells of the change at once.
+  const QStringList formats = content->formats();
+  const auto listMayBeHeld = targetsWatch_.Published(formats);
+  // Qt tells of the change at once.
+  if (formats.isEmpty()) {
+    // Owned by none, so no client reads and keeps an empty list of targets.
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    return;
+  }
+  if (!reader_) reader_ = std::make_unique<SelectionReader>();
+  const xcb_window_t previousOwner = QGuiApplication::clipboard()->ownsClipboard()
+                                         ? xcb_window_t{XCB_WINDOW_NONE}
+                                         : reader_->ClipboardOwner();
   QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
+  // A result is pasted next, most often into the application that owned the clipboard, and
+  // that must know it lost it by then.
+  reader_->WaitUntilServedBy(previousOwner,
+                             std::chrono::steady_clock::now() + kPreviousOwnerGrace);
+  // A client still holding the targets of an earlier content would paste nothing of it.
+  if (listMayBeHeld) WaitUntil(*listMayBeHeld);
 }
 
 void X11SystemClipboard::SetChangeHandler(std::function<void()> handler) {

@@ -5,6 +5,7 @@
 
 #include "platform/linux/SystemClipboard.h"
 #include "platform/x11/SelectionReader.h"
+#include "platform/x11/TargetsListWatch.h"
 
 namespace textmantle {
 
@@ -12,6 +13,12 @@ namespace textmantle {
 // connection of our own with a time limit. Needs a QGuiApplication.
 class X11SystemClipboard final : public SystemClipboard {
  public:
+  // connection: Qt's own, whose events show what other clients ask of the program's content.
+  explicit X11SystemClipboard(xcb_connection_t* connection);
+  ~X11SystemClipboard() override;
+  X11SystemClipboard(const X11SystemClipboard&) = delete;
+  X11SystemClipboard& operator=(const X11SystemClipboard&) = delete;
+
   const QMimeData* Content() override;
   void Publish(std::unique_ptr<QMimeData> content) override;
   void SetChangeHandler(std::function<void()> handler) override;
@@ -25,6 +32,7 @@ class X11SystemClipboard final : public SystemClipboard {
   SelectionReader& Reader();
 
   std::unique_ptr<SelectionReader> reader_;
+  TargetsListWatch targetsWatch_;
   // Ends the connection to the clipboard's change signal with this object.
   QObject signalContext_;
 };

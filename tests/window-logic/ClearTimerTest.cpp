@@ -87,6 +87,86 @@ TEST_F(ActionTest, WithoutDelClipTheClipboardIsNeverCleared) {
   EXPECT_FALSE(logic->ClearPending());
 }
 
+// After a paste into an editor: the editor's window must have kept the focus for Delay.
+class EditorFocusClearTest : public ActionTest {
+ protected:
+  static constexpr std::uint32_t kDelay = 500;
+  static constexpr std::uint32_t kClearAfter = kDelay + kClearAfterDelay;
+  // How often the program looks at the focus while it waits.
+  static constexpr std::uint32_t kLookInterval = 100;
+
+  // Presses the slot on a selection; returns the result it put.
+  std::u16string PressOnSelection(int slot) {
+    sim::SimEditor source(desktop, "source", u"Hello world");
+    source.SelectAll();
+    Press(slot);
+    return ClipboardText();
+  }
+};
+
+TEST_F(EditorFocusClearTest, AnEditorThatKeepsTheFocusIsClearedOnTime) {
+  LaunchEditors();
+  for (const int slot : {2, 3}) {
+    SCOPED_TRACE(slot);
+    PressOnSelection(slot);
+    desktop.Advance(kClearAfter - 1);
+    EXPECT_THAT(desktop.ClipboardFormats(), Not(IsEmpty()));
+    desktop.Advance(1);
+    EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
+  }
+}
+
+TEST_F(EditorFocusClearTest, TheClearWaitsUntilTheEditorHasKeptTheFocusForDelay) {
+  LaunchEditors();
+  for (const int slot : {2, 3}) {
+    SCOPED_TRACE(slot);
+    const std::u16string result = PressOnSelection(slot);
+    const WindowHandle editor = launched.back()->Window();
+    // A window of the editor's takes the focus at once: the paste may have gone there.
+    const WindowHandle dialog = OpenDeafWindow();
+    desktop.Advance(kClearAfter + 10000);
+    EXPECT_EQ(ClipboardText(), result);
+    // Back in the editor, but not for long enough.
+    desktop.Activate(editor);
+    desktop.Advance(kDelay / 2);
+    desktop.Activate(dialog);
+    desktop.Advance(kDelay);
+    EXPECT_EQ(ClipboardText(), result);
+
+    desktop.Activate(editor);
+    desktop.Advance(kDelay - 1);
+    EXPECT_EQ(ClipboardText(), result);
+    desktop.Advance(kLookInterval + 1);
+    EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
+    EXPECT_FALSE(logic->ClearPending());
+  }
+}
+
+TEST_F(EditorFocusClearTest, AClosedEditorHasTheClipboardClearedAtOnce) {
+  LaunchEditors();
+  PressOnSelection(2);
+  OpenDeafWindow();
+  desktop.Advance(kClearAfter);
+  EXPECT_THAT(desktop.ClipboardFormats(), Not(IsEmpty()));
+  launched.clear();
+  desktop.Advance(kLookInterval);
+  EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
+}
+
+TEST_F(EditorFocusClearTest, AnActionWhileTheClearWaitsForTheEditorGetsItsOwnCountdown) {
+  LaunchEditors();
+  PressOnSelection(2);
+  OpenDeafWindow();
+  desktop.Advance(kClearAfter + 1000);
+  // Slot 1 pastes asynchronously on X11: a clear right after it would empty the clipboard
+  // under the paste.
+  const std::u16string result = PressOnSelection(1);
+  desktop.Advance(kClearAfter - 1);
+  EXPECT_EQ(ClipboardText(), result);
+  desktop.Advance(1);
+  EXPECT_THAT(desktop.ClipboardFormats(), IsEmpty());
+}
+
 TEST_F(ActionTest, AClearThatFindsTheClipboardHeldIsReportedOnce) {
   sim::SimEditor source(desktop, "source", u"Hello world");
   source.SelectAll();

@@ -24,6 +24,7 @@ namespace {
 using test::ChildProcess;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
 
@@ -389,14 +390,15 @@ TEST_F(X11ClipboardTest, PutOutsideAnAccessPeriodReplacesTheWholeContent) {
   EXPECT_TRUE(clipboard_.IsClipboardFormatAvailable(html));
 }
 
-TEST_F(X11ClipboardTest, EmptyingPublishesAnEmptyContent) {
+TEST_F(X11ClipboardTest, EmptyingLeavesTheClipboardToNoOwner) {
   XclipPut("something");
   ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
   ASSERT_TRUE(clipboard_.EmptyClipboard());
   ASSERT_TRUE(clipboard_.CloseClipboard());
   EXPECT_EQ(clipboard_.CountClipboardFormats(), 0);
   EXPECT_FALSE(clipboard_.IsClipboardFormatAvailable(kFormatText));
-  EXPECT_THAT(Lines(XclipGet("TARGETS")), Not(Contains("UTF8_STRING")));
+  // Not even the protocol's targets: no client keeps a list of them.
+  EXPECT_THAT(Lines(XclipGet("TARGETS")), IsEmpty());
 }
 
 TEST_F(X11ClipboardTest, AccessNeedsTheClipboardOpenAndKnownFormats) {
