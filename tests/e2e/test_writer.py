@@ -28,7 +28,7 @@ def _profile_settings():
             f"{items}</oor:items>\n")
 
 
-CYCLES = 3
+CYCLES = 5
 
 
 class WriterTest(ProgramTestCase):
@@ -95,7 +95,7 @@ class WriterTest(ProgramTestCase):
             self.press_in_place()
             self.press_in_place(text)
 
-    def test_plain_text_in_place_three_times(self):
+    def test_plain_text_in_place_again_and_again(self):
         text = "Plain words in Writer."
         self.new_document(text)
         self.assertEqual(self.selected_text(), text)
