@@ -162,6 +162,9 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
             Notify(window, AssignedShortcutsText(assigned));
           });
       if (!portalHotKeys->Problem().empty()) Notify(window, portalHotKeys->Problem());
+      if (portalHotKeys->CanConfigure()) {
+        OfferShortcutSettings(window, [&portalHotKeys] { portalHotKeys->Configure(); });
+      }
     }
   }
   return QApplication::exec();

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 
+#include "app/qt/DesktopShortcutFields.h"
 #include "app/qt/MainWindow.h"
 #include "tests/qt/FakeEvents.h"
 #include "tests/qt/ModalDialog.h"
@@ -339,6 +341,25 @@ TEST_F(MainWindowTest, AnErrorInAHandlerEndsInTheErrorBox) {
   EXPECT_EQ(error.title, "Textmantle");
   EXPECT_EQ(error.text, "Cannot open clipboard");
   EXPECT_EQ(error.icon, QMessageBox::Critical);
+}
+
+TEST_F(MainWindowTest, TheDesktopsShortcutSettingsOpenFromAButtonUnderTheHotKeyFields) {
+  int opened = 0;
+  OfferShortcutSettings(window, [&opened] { ++opened; });
+  OfferShortcutSettings(window, [&opened] { opened += 100; });  // one button only
+  ShowWindow();
+  auto* button = Find<QPushButton>("ShortcutSettings");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), "Change in system settings");
+  const QRect editor = Find("EditName")->geometry();
+  const QRect hotKey = Find("HotKey4")->geometry();
+  EXPECT_EQ(button->geometry().right(), editor.right() + button->width() + 6);
+  EXPECT_EQ(button->geometry().right(), hotKey.right() + 2);
+  EXPECT_EQ(button->y(), editor.y());
+  EXPECT_GE(button->y(), hotKey.bottom());
+  EXPECT_GE(button->width(), button->sizeHint().width());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace
