@@ -63,7 +63,21 @@ std::size_t Page() {
   return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// AddressSanitizer turns mlock into nothing, so no page shows as locked under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLockingWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLockingWorks = false;
+#else
+constexpr bool kLockingWorks = true;
+#endif
+#else
+constexpr bool kLockingWorks = true;
+#endif
+
 TEST(SecretMemoryTest, ShortSecretsAreLockedAndKeptOutOfDumps) {
+  if (!kLockingWorks) GTEST_SKIP() << "mlock does nothing under AddressSanitizer";
   const LockLimit limit(16 * Page());
   SecretString key(std::string("k"));
   SecretU16String typed;
@@ -78,6 +92,7 @@ TEST(SecretMemoryTest, ShortSecretsAreLockedAndKeptOutOfDumps) {
 }
 
 TEST(SecretMemoryTest, LockingStaysWithinTheLimitAndItsRefusalIsSilent) {
+  if (!kLockingWorks) GTEST_SKIP() << "mlock does nothing under AddressSanitizer";
   const LockLimit limit(2 * Page());
   // One page each: header and characters fit.
   auto first = std::make_unique<SecretString>();
