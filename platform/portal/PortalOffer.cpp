@@ -34,9 +34,7 @@ std::optional<unsigned> Property(const char* interface, const char* name) {
   return reply.arguments().front().value<QDBusVariant>().variant().toUInt();
 }
 
-}  // namespace
-
-PortalOffer FindPortals() {
+PortalOffer AskPortals() {
   PortalOffer offer;
   if (!QDBusConnection::sessionBus().isConnected()) return offer;
   const std::optional<unsigned> shortcuts =
@@ -51,6 +49,15 @@ PortalOffer FindPortals() {
          kKeyboardDevice) != 0;
   }
   offer.clipboardVersion = Property("org.freedesktop.portal.Clipboard", "version").value_or(0);
+  return offer;
+}
+
+}  // namespace
+
+PortalOffer FindPortals() {
+  // The platform, the session report and the hotkeys all ask at start; a slow service is
+  // waited for once.
+  static const PortalOffer offer = AskPortals();
   return offer;
 }
 

@@ -17,7 +17,8 @@ struct PortalOffer {
   bool HasClipboard() const { return clipboardVersion > 0 && HasKeyboard(); }
 };
 
-// Asks the portal service on the session bus (starting it if the bus can).
+// Asks the portal service on the session bus (starting it if the bus can), once per process:
+// what the desktop offers does not change while the program runs.
 PortalOffer FindPortals();
 
 // The names the session report gives the portal mechanisms.
