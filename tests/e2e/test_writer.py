@@ -1,10 +1,11 @@
-"""LibreOffice Writer (its generic X11 plug-in): slot 1 encrypts and decrypts in place, again
-and again. Writer pastes its own copy until it has handled losing the clipboard, and keeps the
-list of targets it last read for two seconds; each paste must still bring the program's
-result."""
+"""LibreOffice Writer, with its generic X11 plug-in and with its GTK 3 integration: slot 1
+encrypts and decrypts in place, again and again. Writer pastes its own copy until it has
+handled losing the clipboard, and keeps the list of targets it last read for two seconds; each
+paste must still bring the program's result."""
 
 import os
 import shutil
+import time
 import unittest
 
 from desktop import SECRET_HINT, ProgramTestCase
@@ -29,13 +30,18 @@ def _profile_settings():
 
 
 CYCLES = 5
+_PLUGINS = "/usr/lib/libreoffice/program"
 
 
 class WriterTest(ProgramTestCase):
+    PLUGIN = "gen"
+
     @classmethod
     def setUpClass(cls):
         if shutil.which("soffice") is None:
             raise unittest.SkipTest("LibreOffice Writer (soffice) is not installed")
+        if not os.path.exists(os.path.join(_PLUGINS, f"libvclplug_{cls.PLUGIN}lo.so")):
+            raise unittest.SkipTest(f"Writer's {cls.PLUGIN} plug-in is not installed")
         super().setUpClass()
         profile = os.path.join(cls.desktop.folder, "writer-profile")
         os.makedirs(os.path.join(profile, "user"))
@@ -44,18 +50,37 @@ class WriterTest(ProgramTestCase):
             settings.write(_profile_settings())
         cls.desktop.spawn(["soffice", "--writer", "--norestore", "--nologo",
                            "-env:UserInstallation=file://" + profile], "writer.log",
-                          env={**cls.desktop.env, "SAL_USE_VCLPLUGIN": "gen"})
+                          env={**cls.desktop.env, "SAL_USE_VCLPLUGIN": cls.PLUGIN})
         cls.writer = cls.desktop.poll(
             lambda: cls.desktop.find_window("--name", "LibreOffice Writer$"), "Writer's window",
             timeout=120)
 
+        # The window shows before the document takes keys.
+        def takes_keys():
+            cls.focus_document()
+            cls.desktop.keys("ctrl+a")
+            cls.desktop.xdotool("type", "ready")
+            cls.desktop.keys("ctrl+a")
+            result = cls.desktop.run(["xclip", "-o", "-selection", "primary"], timeout=5)
+            return result.stdout == b"ready"
+        cls.desktop.poll(takes_keys, "Writer's document taking keys", timeout=60)
+
+    @classmethod
+    def focus_document(cls):
+        """Activates Writer and clicks into the page: with the GTK 3 plug-in an activated window
+        has no focused document until it is clicked."""
+        cls.desktop.activate(cls.writer)
+        cls.desktop.xdotool("mousemove", "--window", cls.writer, "600", "400", "click", "1")
+
     def new_document(self, *keys):
         """Empties the document and types into it: strings as text, the rest as keys."""
-        self.desktop.activate(self.writer)
+        self.focus_document()
         self.desktop.keys("ctrl+a", "Delete")
         for key in keys:
             if isinstance(key, tuple):
                 self.desktop.keys(*key)
+                # The GTK 3 plug-in runs formatting commands after the keys already queued.
+                time.sleep(0.5)
             else:
                 self.desktop.xdotool("type", "--delay", "10", key)
 
@@ -113,6 +138,10 @@ class WriterTest(ProgramTestCase):
         # Control words end at a character that is no letter or digit: \b, not \b0.
         self.assertRegex(rtf, r"\\b(?![a-z0-9])[^}]*bold")
         self.assertRegex(rtf, r"\\i(?![a-z0-9])[^}]*italic")
+
+
+class WriterGtk3Test(WriterTest):
+    PLUGIN = "gtk3"
 
 
 if __name__ == "__main__":
