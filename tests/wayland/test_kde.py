@@ -194,6 +194,9 @@ class KdeProgramTest(unittest.TestCase):
         poll(lambda: not self.clipboard_text(), "the clear timer to empty the clipboard")
         self.assertEqual(self.editor_text(), text, self.logs())
         self.assertIsNone(self.program.poll())
+        # xdg-desktop-portal 1.16 gives no restore token, and none is made up.
+        self.assertFalse(os.path.exists(os.path.join(session.env["HOME"], ".local", "state",
+                                                     "textmantle", "remote-desktop-token")))
 
     def test_3_a_change_in_system_settings_reaches_the_window(self):
         # What System Settings does when the user gives a shortcut another key.
