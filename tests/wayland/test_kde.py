@@ -64,8 +64,7 @@ session = None
 def setUpModule():
     global session
     missing = [p for p in (KWIN, PORTAL, PORTAL_KDE) if not os.path.exists(p)]
-    missing += [name for name in ("dbus-daemon", "featherpad", "wl-paste", "wl-copy")
-                if shutil.which(name) is None]
+    missing += [name for name in ("dbus-daemon",) if shutil.which(name) is None]
     if missing:
         raise unittest.SkipTest("not installed: " + ", ".join(missing))
     session = KdeSession()
@@ -95,6 +94,10 @@ class KdeProgramTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        missing = [name for name in ("featherpad", "wl-paste", "wl-copy")
+                   if shutil.which(name) is None]
+        if missing:
+            raise unittest.SkipTest("not installed: " + ", ".join(missing))
         folder = os.path.join(session.folder, "program")
         os.makedirs(folder)
         shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
