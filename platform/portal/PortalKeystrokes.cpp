@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 // meanwhile, before the keys that follow.
 constexpr auto kPasteGrace = 200ms;
 constexpr std::uint8_t kVkV = 'V';
-constexpr int kKeyReplyTimeout = 2000;  // ms
+// The portal replies as soon as it has passed a key on; a hung one holds each key this long.
+constexpr int kKeyReplyTimeout = 1000;  // ms
 constexpr uint kPressed = 1;
 constexpr uint kReleased = 0;
 
