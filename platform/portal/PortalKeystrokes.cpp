@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 // meanwhile, before the keys that follow.
 constexpr auto kPasteGrace = 200ms;
 constexpr std::uint8_t kVkV = 'V';
+// The portal replies as soon as it has passed a key on; a hung one holds each key this long.
+constexpr int kKeyReplyTimeout = 1000;  // ms
 constexpr uint kPressed = 1;
 constexpr uint kReleased = 0;
 
@@ -44,8 +46,10 @@ void PortalKeystrokes::Notify(std::uint8_t virtualKey, bool down) {
       QStringLiteral("NotifyKeyboardKeysym"));
   call << QVariant::fromValue(QDBusObjectPath(session_.Handle())) << QVariantMap()
        << static_cast<int>(VirtualKeySymbol(virtualKey)) << (down ? kPressed : kReleased);
-  // Sent in order on the one connection, without waiting for each reply.
-  QDBusConnection::sessionBus().send(call);
+  // Each key waits for the portal's reply: xdg-desktop-portal handles every call in a thread
+  // of its own, so keys sent without waiting may reach the desktop in another order (a
+  // modifier let go before its key, a key stuck down).
+  QDBusConnection::sessionBus().call(call, QDBus::Block, kKeyReplyTimeout);
   if (down) {
     sent_.insert(virtualKey);
   } else {

@@ -5,6 +5,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QPair>
+#include <algorithm>
 #include <chrono>
 
 #include "platform/portal/PortalRequest.h"
@@ -19,6 +20,9 @@ constexpr char kInterface[] = "org.freedesktop.portal.GlobalShortcuts";
 constexpr char kSessionInterface[] = "org.freedesktop.portal.Session";
 // The desktop may ask the user to confirm the shortcuts: a minute to answer.
 constexpr auto kAnswerTimeout = 60s;
+// The same in every run: KDE Plasma 5.27 names the program's shortcut group after it, and keeps
+// the user's changes to the group's triggers from one run to the next.
+constexpr char kSessionToken[] = "textmantle";
 
 QString Interface() {
   return QString::fromLatin1(kInterface);
@@ -33,6 +37,13 @@ std::vector<PortalShortcut> Parse(const QVariant& value) {
                          properties.value(QStringLiteral("trigger_description")).toString()});
   }
   return shortcuts;
+}
+
+bool HoldsEvery(const std::vector<PortalShortcut>& held,
+                const std::vector<PortalShortcut>& wanted) {
+  return !held.empty() && std::ranges::all_of(wanted, [&held](const PortalShortcut& shortcut) {
+    return std::ranges::find(held, shortcut.id, &PortalShortcut::id) != held.end();
+  });
 }
 
 QString Why(const PortalResponse& response, const char* what) {
@@ -71,16 +82,6 @@ PortalShortcuts::~PortalShortcuts() {
 
 std::vector<PortalShortcut> PortalShortcuts::Bind(const std::vector<PortalShortcut>& shortcuts,
                                                   QString& problem) {
-  if (session_.isEmpty()) {
-    const PortalResponse created = CallPortalRequest(
-        Interface(), QStringLiteral("CreateSession"), {},
-        {{QStringLiteral("session_handle_token"), NewPortalToken()}}, kAnswerTimeout);
-    if (created.outcome != PortalResponse::Outcome::kGranted) {
-      problem = Why(created, "a session for the program's shortcuts");
-      return {};
-    }
-    session_ = SessionHandleOf(created);
-  }
   ShortcutList list;
   for (const PortalShortcut& shortcut : shortcuts) {
     QVariantMap properties{{QStringLiteral("description"), shortcut.description}};
@@ -88,6 +89,24 @@ std::vector<PortalShortcut> PortalShortcuts::Bind(const std::vector<PortalShortc
       properties.insert(QStringLiteral("preferred_trigger"), shortcut.trigger);
     }
     list.append({shortcut.id, properties});
+  }
+  if (session_.isEmpty()) {
+    // The interface's first form took the shortcuts with the session, and KDE Plasma 5.27 behind
+    // xdg-desktop-portal 1.16 still binds them only there; later portals drop the option.
+    const PortalResponse created = CallPortalRequest(
+        Interface(), QStringLiteral("CreateSession"), {},
+        {{QStringLiteral("session_handle_token"), QString::fromLatin1(kSessionToken)},
+         {QStringLiteral("shortcuts"), QVariant::fromValue(list)}},
+        kAnswerTimeout);
+    if (created.outcome != PortalResponse::Outcome::kGranted) {
+      problem = Why(created, "a session for the program's shortcuts");
+      return {};
+    }
+    session_ = SessionHandleOf(created);
+    // Only that form answers the session with the shortcuts bound; its BindShortcuts binds
+    // nothing and opens the desktop's settings, at every start.
+    std::vector<PortalShortcut> bound = Parse(created.results.value(QStringLiteral("shortcuts")));
+    if (HoldsEvery(bound, shortcuts)) return bound;
   }
   const PortalResponse bound = CallPortalRequest(
       Interface(), QStringLiteral("BindShortcuts"),
@@ -98,7 +117,7 @@ std::vector<PortalShortcut> PortalShortcuts::Bind(const std::vector<PortalShortc
     return {};
   }
   std::vector<PortalShortcut> assigned = Parse(bound.results.value(QStringLiteral("shortcuts")));
-  // KDE Plasma 5.27 answers the binding with no shortcuts, and lists them when asked.
+  // A desktop may answer the binding with no shortcuts, and list them when asked.
   return assigned.empty() ? List() : assigned;
 }
 
