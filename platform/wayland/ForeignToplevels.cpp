@@ -129,7 +129,7 @@ bool ForeignToplevels::Contains(WindowHandle window) const {
 std::string ForeignToplevels::AppId(WindowHandle window) const {
   const auto found = toplevels_.find(window);
   return found != toplevels_.end() && found->second->described ? found->second->appId
-                                                                : std::string();
+                                                               : std::string();
 }
 
 bool ForeignToplevels::Activate(WindowHandle window) {
