@@ -1,9 +1,15 @@
-"""A native Wayland terminal (foot) in headless sway: the program knows it by the app id that
-sway's foreign-toplevel management gives, so it copies and pastes with Ctrl+Shift+C and
-Ctrl+Shift+V and never sends the Ctrl+C that would interrupt the program running in it."""
+"""Terminals in headless sway, known by the app id that sway's foreign-toplevel management
+gives (for an X11 window under XWayland, its class): the program never sends them the Ctrl+C
+that would interrupt the program running in them. A native Wayland terminal (foot) copies and
+pastes with Ctrl+Shift+C and Ctrl+Shift+V; xterm under XWayland has no such keys, so the
+selection is read from the primary selection and the result is left on the clipboard."""
 
+import json
 import os
+import signal
 import stat
+import subprocess
+import time
 
 import test_slots
 from compositor import encrypt, poll
@@ -20,13 +26,13 @@ def read(path):
         return ""
 
 
-class FootTest(test_slots.SwaySlotTest):
-    NEEDS = ("sway", "dbus-daemon", "wtype", "wl-paste", "wl-copy", "foot")
+class TerminalTestCase(test_slots.SwaySlotTest):
+    NEEDS = ("sway", "dbus-daemon", "wtype", "wl-paste", "wl-copy")
 
-    def start_cat(self):
-        """foot running a cat whose input goes to a file; returns the file and cat's process
-        id."""
-        folder = os.path.join(self.session.folder, "foot")
+    def cat_script(self):
+        """A script that runs a cat whose input goes to a file; returns the script, the file
+        and the file that gets cat's process id."""
+        folder = os.path.join(self.session.folder, "terminal")
         os.makedirs(folder)
         os.chmod(folder, 0o777)
         output = os.path.join(folder, "cat.out")
@@ -35,6 +41,23 @@ class FootTest(test_slots.SwaySlotTest):
         with open(script, "w", encoding="utf-8") as f:
             f.write(f"#!/bin/sh\necho $$ > '{pid_file}'\nexec cat > '{output}'\n")
         os.chmod(script, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
+        return script, output, pid_file
+
+    def assert_running(self, pid):
+        os.kill(pid, 0)
+        state = read(f"/proc/{pid}/stat").split(")")[-1].split()[0]
+        self.assertNotEqual(state, "Z", "cat was interrupted")
+
+    test_slot1_replaces_the_selection_with_its_envelope_and_back = None
+    test_slot4_leaves_the_envelope_on_the_clipboard = None
+
+
+class FootTest(TerminalTestCase):
+    NEEDS = TerminalTestCase.NEEDS + ("foot",)
+
+    def start_cat(self):
+        """foot running the cat; returns its input file and its process id."""
+        script, output, pid_file = self.cat_script()
         self.editor = self.session.spawn(["foot", script], "foot.log")
         poll(lambda: self.window("foot"), "foot's window")
         self.focus("foot")
@@ -53,11 +76,6 @@ class FootTest(test_slots.SwaySlotTest):
             return result.stdout.decode() == LINE
         poll(primary, "the typed line selected")
 
-    def assert_running(self, pid):
-        os.kill(pid, 0)
-        state = read(f"/proc/{pid}/stat").split(")")[-1].split()[0]
-        self.assertNotEqual(state, "Z", "cat was interrupted")
-
     def test_foot_copies_and_pastes_with_shift(self):
         output, pid = self.start_cat()
         self.select_typed_line()
@@ -73,5 +91,40 @@ class FootTest(test_slots.SwaySlotTest):
         self.assert_running(pid)
         self.assertEqual(read(output), f"{LINE}\n{envelope}\n")
 
-    test_slot1_replaces_the_selection_with_its_envelope_and_back = None
-    test_slot4_leaves_the_envelope_on_the_clipboard = None
+
+class XtermTest(TerminalTestCase):
+    NEEDS = TerminalTestCase.NEEDS + ("xterm",)
+
+    def xterm_window(self):
+        def nodes(node):
+            yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from nodes(child)
+        tree = json.loads(self.swaymsg("-t", "get_tree") or "{}")
+        return next((n for n in nodes(tree)
+                     if (n.get("window_properties") or {}).get("class") == "XTerm"), None)
+
+    def test_xterm_reads_the_primary_selection_and_leaves_the_result_on_the_clipboard(self):
+        script, output, pid_file = self.cat_script()
+        # sway starts it on its XWayland display.
+        self.swaymsg("exec", f"xterm -e {script}")
+        pid = int(poll(lambda: read(pid_file), "cat in xterm"))
+        self.addCleanup(os.kill, pid, signal.SIGKILL)
+        poll(self.xterm_window, "xterm's window")
+        self.swaymsg('[class="XTerm"] focus')
+        poll(lambda: (self.xterm_window() or {}).get("focused"), "xterm to have the focus")
+        # Headless sway has no pointer to select with: the line goes to the primary selection
+        # as a selection with the mouse puts it there.
+        # wl-copy serves it from the background, holding no pipe of the test's.
+        self.session.run(["wl-copy", "--primary", LINE], check=True, capture_output=False,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        envelope = encrypt(LINE)
+
+        self.press(1)
+        poll(lambda: self.clipboard_text() == envelope, "the envelope on the clipboard",
+             timeout=10)
+        # Left for the user to paste: the clear timer keeps it.
+        time.sleep((self.DELAY_MS + 1500) / 1000 + 0.5)
+        self.assertEqual(self.clipboard_text(), envelope)
+        self.assert_running(pid)
+        self.assertEqual(read(output), "")
