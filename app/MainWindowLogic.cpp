@@ -229,6 +229,10 @@ void MainWindowLogic::Disarm() {
 }
 
 void MainWindowLogic::ClipboardChanged() {
+  // An application that owns the clipboard already gives it up before it puts its next copy
+  // there (GTK on Wayland), and the clear of an earlier action may come first: an emptied
+  // clipboard is not the copy.
+  if (platform_.Clipboard().IsKnownEmpty()) return;
   platform_.Loop().KillTimer(window_, kDisarmTimer);
   HandleCopiedText(std::nullopt);
   // An error before the notifier went off leaves the press armed; it is dropped in time too.

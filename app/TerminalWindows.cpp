@@ -7,10 +7,12 @@
 namespace textmantle {
 namespace {
 
-// The class parts of their WM_CLASS.
+// The class parts of their WM_CLASS, and the app ids of their Wayland windows where these
+// differ: a desktop file's reverse-DNS name, or the server process of the terminal.
 constexpr std::string_view kWithShiftedKeys =
-    "gnome-terminal, konsole, xfce4-terminal, mate-terminal, tilix, terminator, alacritty, "
-    "kitty, foot, wezterm, org.wezfurlong.wezterm, qterminal, lxterminal";
+    "gnome-terminal, gnome-terminal-server, org.gnome.Terminal, konsole, org.kde.konsole, "
+    "xfce4-terminal, mate-terminal, tilix, com.gexperts.Tilix, terminator, alacritty, kitty, "
+    "foot, footclient, wezterm, org.wezfurlong.wezterm, qterminal, lxterminal";
 // xterm and rxvt have no copy key: selecting copies to PRIMARY.
 constexpr std::string_view kWithoutKeys = "xterm, uxterm, urxvt, rxvt";
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Terminals by the class of their window. In a terminal Ctrl+C interrupts the program that
-// runs in it and copies nothing, so the clipboard keys differ there.
+// Terminals by the class of their window (on Wayland, its app id). In a terminal Ctrl+C
+// interrupts the program that runs in it and copies nothing, so the clipboard keys differ
+// there.
 
 #include <string>
 #include <string_view>

@@ -47,6 +47,9 @@ class ClipboardService {
   // Works without opening the clipboard.
   virtual bool IsClipboardFormatAvailable(ClipboardFormat format) = 0;
   virtual int CountClipboardFormats() = 0;
+  // Whether the clipboard is known to hold nothing at all, without asking any owner; false
+  // where that cannot be known so cheaply.
+  virtual bool IsKnownEmpty() { return false; }
   // Needs the clipboard open. The format after previous (0 for the first) in the system's
   // order; 0 at the end.
   virtual ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) = 0;

@@ -41,8 +41,8 @@ class WindowService {
   virtual bool SeesOtherWindows() { return true; }
   // The process that owns the window; 0 when unknown.
   virtual ProcessId WindowProcess(WindowHandle window) = 0;
-  // The class of the application's window (X11: the class part of WM_CLASS); empty when
-  // unknown.
+  // The class of the application's window (X11: the class part of WM_CLASS; Wayland: the app
+  // id); empty when unknown.
   virtual std::string WindowClassName(WindowHandle window) = 0;
 
   // The screen less the task bar and docks.

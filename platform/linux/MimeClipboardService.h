@@ -37,6 +37,8 @@ class MimeClipboardService final : public ClipboardService {
   std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
+  // Known where nobody owns the clipboard (Wayland); Qt's X11 clipboard always has a content.
+  bool IsKnownEmpty() override { return !building_ && clipboard_.Content() == nullptr; }
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;
   std::string GetClipboardFormatName(ClipboardFormat format) override;
   ClipboardFormat RegisterClipboardFormat(std::string_view name) override;

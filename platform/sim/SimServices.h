@@ -46,6 +46,7 @@ class SimClipboardService final : public ClipboardService {
   std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
+  bool IsKnownEmpty() override { return CountClipboardFormats() == 0; }
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;
   std::string GetClipboardFormatName(ClipboardFormat format) override;
   ClipboardFormat RegisterClipboardFormat(std::string_view name) override;

@@ -90,6 +90,7 @@ DataControlClipboard::DataControlClipboard(WaylandConnection& connection,
 DataControlClipboard::~DataControlClipboard() {
   announced_.reset();
   selection_.reset();
+  primary_.reset();
   own_.reset();
   if (device_ != nullptr) ext_data_control_device_v1_destroy(device_);
   connection_.Flush();
@@ -121,10 +122,12 @@ void DataControlClipboard::Finished(void* data, ext_data_control_device_v1*) {
 
 void DataControlClipboard::PrimarySelection(void* data, ext_data_control_device_v1*,
                                             ext_data_control_offer_v1* offer) {
-  // The primary selection is not the program's concern; its offer is dropped.
+  // Read in terminals that have no copy key (xterm under XWayland).
   auto& self = *static_cast<DataControlClipboard*>(data);
-  if (offer != nullptr && self.announced_ && self.announced_->Proxy() == offer) {
-    self.announced_.reset();
+  if (self.announced_ && self.announced_->Proxy() == offer) {
+    self.primary_ = std::move(self.announced_);
+  } else {
+    self.primary_.reset();
   }
 }
 
@@ -172,6 +175,10 @@ void DataControlClipboard::Publish(std::unique_ptr<QMimeData> content) {
   own_.reset(new Source{proxy, std::move(content)});
   ext_data_control_device_v1_set_selection(device_, proxy);
   connection_.Flush();
+}
+
+const QMimeData* DataControlClipboard::SelectionContent() {
+  return primary_.get();
 }
 
 void DataControlClipboard::SetChangeHandler(std::function<void()> handler) {

@@ -32,6 +32,7 @@ class DataControlClipboard final : public SystemClipboard {
   const QMimeData* Content() override;
   void Publish(std::unique_ptr<QMimeData> content) override;
   void SetChangeHandler(std::function<void()> handler) override;
+  const QMimeData* SelectionContent() override;
 
   // Another client's content: the MIME types it offers, each read when first asked for.
   class Offer;
@@ -57,6 +58,8 @@ class DataControlClipboard final : public SystemClipboard {
   std::unique_ptr<Offer> announced_;
   // The selection of another client; nullptr when it is the program's own or empty.
   std::unique_ptr<Offer> selection_;
+  // The text selected with the mouse (the primary selection); nullptr when there is none.
+  std::unique_ptr<Offer> primary_;
   // The program's own content, served while the compositor keeps its source.
   std::unique_ptr<Source> own_;
   std::function<void()> onChange_;

@@ -26,9 +26,11 @@ struct ForeignToplevels::Toplevel {
   ForeignToplevels* owner;
   WindowHandle handle;
   zwlr_foreign_toplevel_handle_v1* proxy;
-  // The state applies when the compositor says it is done describing it.
+  // The state and the app id apply when the compositor says it is done describing it.
   bool pendingActivated = false;
   bool activated = false;
+  std::string pendingAppId;
+  std::string appId;
   bool described = false;
 
   ~Toplevel() { zwlr_foreign_toplevel_handle_v1_destroy(proxy); }
@@ -36,9 +38,13 @@ struct ForeignToplevels::Toplevel {
   static void State(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states) {
     static_cast<Toplevel*>(data)->pendingActivated = ActivatedIn(states);
   }
+  static void AppIdChanged(void* data, zwlr_foreign_toplevel_handle_v1*, const char* appId) {
+    static_cast<Toplevel*>(data)->pendingAppId = appId;
+  }
   static void Done(void* data, zwlr_foreign_toplevel_handle_v1*) {
     auto& self = *static_cast<Toplevel*>(data);
     self.activated = self.pendingActivated;
+    self.appId = self.pendingAppId;
     self.described = true;
   }
   static void Closed(void* data, zwlr_foreign_toplevel_handle_v1*) {
@@ -78,7 +84,7 @@ void ForeignToplevels::Added(void* data, zwlr_foreign_toplevel_manager_v1*,
   std::unique_ptr<Toplevel> toplevel(new Toplevel{&self, handle, proxy});
   static constexpr zwlr_foreign_toplevel_handle_v1_listener kListener = {
       .title = [](void*, zwlr_foreign_toplevel_handle_v1*, const char*) {},
-      .app_id = [](void*, zwlr_foreign_toplevel_handle_v1*, const char*) {},
+      .app_id = &Toplevel::AppIdChanged,
       .output_enter = [](void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {},
       .output_leave = [](void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {},
       .state = &Toplevel::State,
@@ -118,6 +124,12 @@ WindowHandle ForeignToplevels::Activated() const {
 bool ForeignToplevels::Contains(WindowHandle window) const {
   const auto found = toplevels_.find(window);
   return found != toplevels_.end() && found->second->described;
+}
+
+std::string ForeignToplevels::AppId(WindowHandle window) const {
+  const auto found = toplevels_.find(window);
+  return found != toplevels_.end() && found->second->described ? found->second->appId
+                                                               : std::string();
 }
 
 bool ForeignToplevels::Activate(WindowHandle window) {

@@ -17,7 +17,7 @@ namespace textmantle {
 // The other clients' windows as the compositor tells of them through foreign-toplevel
 // management (the wlroots compositors): each gets a window handle of the program's own, and
 // the activated one is the window the user works in. Known once the compositor has described
-// it; gone when it closes.
+// it; gone when it closes. Each names its application (app_id).
 class ForeignToplevels {
  public:
   // Binds the connection's foreign-toplevel manager, which must be there.
@@ -31,6 +31,9 @@ class ForeignToplevels {
   // kNoWindow when none is activated.
   WindowHandle Activated() const;
   bool Contains(WindowHandle window) const;
+  // The application id the window's client gave it (for most, the name of its desktop file);
+  // empty for a window not known or a client that gave none.
+  std::string AppId(WindowHandle window) const;
   // Asks the compositor to give the window the seat's focus; false for a window not known.
   bool Activate(WindowHandle window);
 

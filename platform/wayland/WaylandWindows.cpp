@@ -27,9 +27,10 @@ ProcessId WaylandWindowService::WindowProcess(WindowHandle window) {
   return hidden_.Contains(window) ? static_cast<ProcessId>(getpid()) : 0;
 }
 
-std::string WaylandWindowService::WindowClassName(WindowHandle /*window*/) {
-  // Other clients' windows have no class here: the keys are the ordinary ones.
-  return {};
+std::string WaylandWindowService::WindowClassName(WindowHandle window) {
+  // The app id names the application as the class does on X11. Where the compositor tells of
+  // no other windows there is none, and every window gets the ordinary keys.
+  return toplevels_ != nullptr ? toplevels_->AppId(window) : std::string();
 }
 
 }  // namespace textmantle

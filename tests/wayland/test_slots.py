@@ -115,12 +115,7 @@ class SwaySlotTest(SessionTestCase):
 
     def editor_text(self):
         self.keys("ctrl+a", "ctrl+c")
-        text = poll(self.clipboard_text, "the editor's copy", timeout=5)
-        # GTK does not offer the clipboard anew when it owns it already, so the program would
-        # see no copy of the next press: the clipboard goes to another client, as it mostly
-        # has when a user presses a hotkey.
-        self.session.run(["wl-copy", "--clear"], check=True)
-        return text
+        return poll(self.clipboard_text, "the editor's copy", timeout=5)
 
     def press(self, slot):
         self.wtype("-M", "ctrl", str(slot), "-m", "ctrl")
@@ -153,6 +148,7 @@ class SwaySlotTest(SessionTestCase):
                 self.assertIn(SECRET_HINT, self.clipboard_types())
                 poll(lambda: not self.clipboard_types(), "the clear timer to empty the clipboard")
                 self.assertEqual(self.editor_text(), envelope)
+                # The editor owns the clipboard now: GTK empties it before its next copy.
                 self.press(1)
                 poll(lambda: self.clipboard_text() == text, "the text back on the clipboard",
                      timeout=10)
@@ -189,6 +185,16 @@ class MousepadSlotTest(SwaySlotTest):
         self.assertEqual(environment.get("DESKTOP_STARTUP_ID"), environment["XDG_ACTIVATION_TOKEN"])
         poll(lambda: not self.clipboard_types(), "the clear timer to empty the clipboard")
         self.assertEqual(self.editor_text(), encrypt(text))
+
+    def test_a_press_with_nothing_selected_leaves_the_users_copy_alone(self):
+        text = "Copied by the user"
+        self.start_editor(text)
+        self.keys("ctrl+c", "End")
+        poll(lambda: self.clipboard_text() == text, "the editor's copy")
+        self.press(1)
+        time.sleep(5 + 1)  # the press is dropped after 5 seconds
+        self.assertEqual(self.clipboard_text(), text)
+        self.assertEqual(self.editor_text(), text)
 
     def started_editor(self):
         name = EDITORS[self.STARTED_EDITOR][0][0]

@@ -57,6 +57,22 @@ TEST_F(ActionTest, ACopyWithinFiveSecondsRunsTheActionForTheWindowOfThePress) {
   EXPECT_THAT(view.statuses, IsEmpty()) << "the handled press is not dropped later";
 }
 
+TEST_F(ActionTest, AnEmptiedClipboardIsNotTheCopy) {
+  OpenDeafWindow();
+  Press(1);
+  // GTK on Wayland gives up the clipboard it owns before it puts the new copy there.
+  OtherPuts({});
+  EXPECT_TRUE(logic->Armed());
+
+  sim::SimEditor editor(desktop, "editor", u"Hello world");
+  editor.SelectAll();
+  desktop.UserPressKeys({kVkControl, 'C'});
+  desktop.RunPending();
+
+  EXPECT_EQ(ClipboardText(), Pasted(EncryptToEnvelope("Hello world", kKey, kLineLength)));
+  EXPECT_THAT(view.statuses, IsEmpty());
+}
+
 TEST_F(ActionTest, AClipboardOwnerThatNeverAnswersIsAskedOnceAndGivenUpAfterTwoSeconds) {
   sim::SimEditor source(desktop, "hung", u"Hello world");
   source.SelectAll();
