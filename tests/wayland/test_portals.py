@@ -236,6 +236,8 @@ class PortalTimeoutTest(PortalSession):
         self.control("Activate", "string:slot1")
         poll(lambda: "within a minute" in self.session.log("program.log"),
              "the note of the consent that never came", timeout=90)
-        self.assertIn("session-closed", [e["event"] for e in self.events()])
+        # The program writes its note before the portal service has handled the close.
+        poll(lambda: "session-closed" in [e["event"] for e in self.events()],
+             "the abandoned session's close")
         self.assertEqual(self.events("keysym"), [])
         self.assertIsNone(program.poll())
