@@ -23,11 +23,14 @@ from compositor import DEMO_KEY, PROGRAM, SessionTestCase, encrypt, poll
 VIRTUAL_KEYS = os.environ["TEXTMANTLE_VIRTUAL_KEYS"]
 
 SECRET_HINT = "x-kde-passwordManagerHint"
-CONFIG = "".join(f"bindsym Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n" for slot in (1, 2, 4))
+CONFIG = "".join(f"bindsym Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n" for slot in range(1, 5))
 # How each editor runs natively on Wayland, as its own process: command, environment, app_id.
 EDITORS = {
     "featherpad": (["featherpad", "--standalone"], {"QT_QPA_PLATFORM": "wayland"}, "featherpad"),
     "mousepad": (["mousepad", "--disable-server"], {"GDK_BACKEND": "wayland"}, "mousepad"),
+    "gedit": (["gedit", "--standalone"], {"GDK_BACKEND": "wayland"}, "gedit"),
+    # Without a file, kwrite opens a welcome page that takes no text.
+    "kwrite": (["kwrite", "--stdin"], {"QT_QPA_PLATFORM": "wayland"}, "org.kde.kwrite"),
 }
 
 

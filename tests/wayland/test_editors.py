@@ -1,0 +1,35 @@
+"""More native Wayland editors in the headless sway of test_slots, with its binding of
+`textmantle --hotkey N` and its keyboards: gedit (GTK 3, the editor most desktops bring) and
+kwrite (KDE Frameworks on Qt 5), each as the editor the text is selected in and as the one that
+slots 2 and 3 start. Envelopes are held against the model of tests/support/envelope_model.py."""
+
+import test_slots
+from compositor import poll
+from test_slots import EDITORS
+
+
+class GeditSlotTest(test_slots.MousepadSlotTest):
+    """Slot 1 in place and back in gedit, slots 2 and 3 into a kwrite that the program starts."""
+    NEEDS = test_slots.SwaySlotTest.NEEDS + ("gedit", "kwrite")
+    EDITOR = "gedit"
+    STARTED_EDITOR = "kwrite"
+    test_slot4_leaves_the_envelope_on_the_clipboard = None
+
+    def test_slot3_pastes_the_selection_as_it_is_into_a_started_editor(self):
+        text = "Copied as it is — не зашифровано"
+        self.start_editor(text)
+        self.press(3)
+        started = poll(self.started_editor, "the started editor")
+        self.addCleanup(self.end_process, started)
+        app_id = EDITORS[self.STARTED_EDITOR][2]
+        poll(lambda: (self.window(app_id) or {}).get("focused"), "the started editor's focus")
+        poll(lambda: not self.clipboard_types(), "the clear timer to empty the clipboard")
+        self.assertEqual(self.editor_text(), text)
+        self.focus(EDITORS[self.EDITOR][2])
+        self.assertEqual(self.editor_text(), text, "the source is left as it was")
+
+
+class KwriteSlotTest(GeditSlotTest):
+    """The same the other way round: selected in kwrite, gedit started."""
+    EDITOR = "kwrite"
+    STARTED_EDITOR = "gedit"
