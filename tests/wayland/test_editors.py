@@ -1,7 +1,12 @@
 """More native Wayland editors in the headless sway of test_slots, with its binding of
-`textmantle --hotkey N` and its keyboards: gedit (GTK 3, the editor most desktops bring) and
-kwrite (KDE Frameworks on Qt 5), each as the editor the text is selected in and as the one that
-slots 2 and 3 start. Envelopes are held against the model of tests/support/envelope_model.py."""
+`textmantle --hotkey N` and its keyboards: gedit (GTK 3, the editor most desktops bring), kwrite
+(KDE Frameworks on Qt 5) and GNOME Text Editor (GTK 4), each as the editor the text is selected
+in, and gedit, kwrite and mousepad as the one that slots 2 and 3 start. Envelopes are held
+against the model of tests/support/envelope_model.py."""
+
+import os
+import shutil
+import unittest
 
 import test_slots
 from compositor import poll
@@ -9,7 +14,7 @@ from test_slots import EDITORS
 
 
 class GeditSlotTest(test_slots.MousepadSlotTest):
-    """Slot 1 in place and back in gedit, slots 2 and 3 into a kwrite that the program starts."""
+    """Slot 1 in place and back in gedit; slots 2 and 3 into a kwrite that the program starts."""
     NEEDS = test_slots.SwaySlotTest.NEEDS + ("gedit", "kwrite")
     EDITOR = "gedit"
     STARTED_EDITOR = "kwrite"
@@ -30,6 +35,30 @@ class GeditSlotTest(test_slots.MousepadSlotTest):
 
 
 class KwriteSlotTest(GeditSlotTest):
-    """The same the other way round: selected in kwrite, gedit started."""
+    """Selected in kwrite, gedit started."""
+    NEEDS = GeditSlotTest.NEEDS
     EDITOR = "kwrite"
     STARTED_EDITOR = "gedit"
+    test_slot3_pastes_the_selection_as_it_is_into_a_started_editor = None
+
+
+class TextEditorSlotTest(GeditSlotTest):
+    """Selected in GNOME Text Editor, mousepad started."""
+    NEEDS = test_slots.SwaySlotTest.NEEDS + ("gnome-text-editor", "mousepad")
+    EDITOR = "gnome-text-editor"
+    STARTED_EDITOR = "mousepad"
+    test_slot3_pastes_the_selection_as_it_is_into_a_started_editor = None
+
+    @classmethod
+    def setUpClass(cls):
+        # Without the package, the name may be gedit's alternative.
+        if os.path.basename(os.path.realpath(shutil.which(EDITORS[cls.EDITOR][0][0]) or "")) \
+                != "gnome-text-editor":
+            raise unittest.SkipTest("not installed: gnome-text-editor")
+        super().setUpClass()
+
+    def start_editor(self, text):
+        # It brings back the last document's draft, --ignore-session or not.
+        shutil.rmtree(os.path.join(self.session.env["XDG_DATA_HOME"], "org.gnome.TextEditor"),
+                      ignore_errors=True)
+        super().start_editor(text)

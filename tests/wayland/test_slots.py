@@ -29,6 +29,8 @@ EDITORS = {
     "featherpad": (["featherpad", "--standalone"], {"QT_QPA_PLATFORM": "wayland"}, "featherpad"),
     "mousepad": (["mousepad", "--disable-server"], {"GDK_BACKEND": "wayland"}, "mousepad"),
     "gedit": (["gedit", "--standalone"], {"GDK_BACKEND": "wayland"}, "gedit"),
+    "gnome-text-editor": (["gnome-text-editor", "--standalone", "--ignore-session"],
+                          {"GDK_BACKEND": "wayland"}, "org.gnome.TextEditor"),
     # Without a file, kwrite opens a welcome page that takes no text.
     "kwrite": (["kwrite", "--stdin"], {"QT_QPA_PLATFORM": "wayland"}, "org.kde.kwrite"),
 }
