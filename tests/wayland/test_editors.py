@@ -18,6 +18,8 @@ class GeditSlotTest(test_slots.MousepadSlotTest):
     NEEDS = test_slots.SwaySlotTest.NEEDS + ("gedit", "kwrite")
     EDITOR = "gedit"
     STARTED_EDITOR = "kwrite"
+    # Not the program's own platform, which is "wayland".
+    ENVIRONMENT = {"QT_QPA_PLATFORM": "wayland;xcb"}
     test_slot4_leaves_the_envelope_on_the_clipboard = None
 
     def test_slot3_pastes_the_selection_as_it_is_into_a_started_editor(self):
@@ -26,6 +28,8 @@ class GeditSlotTest(test_slots.MousepadSlotTest):
         self.press(3)
         started = poll(self.started_editor, "the started editor")
         self.addCleanup(self.end_process, started)
+        self.assertEqual(self.environment_of(started).get("QT_QPA_PLATFORM"), "wayland;xcb",
+                         "the editor runs on the user's Qt platform")
         app_id = EDITORS[self.STARTED_EDITOR][2]
         poll(lambda: (self.window(app_id) or {}).get("focused"), "the started editor's focus")
         poll(lambda: not self.clipboard_types(), "the clear timer to empty the clipboard")

@@ -38,6 +38,9 @@ EDITORS = {
 
 class SwaySlotTest(SessionTestCase):
     CONFIG = CONFIG
+    # As users who run Qt 5 programs natively set it; the editor that the program starts, such
+    # as featherpad, goes by it.
+    ENVIRONMENT = {"QT_QPA_PLATFORM": "wayland"}
     NEEDS = ("sway", "dbus-daemon", "wtype", "wl-paste", "wl-copy", "featherpad")
     DELAY_MS = 300
     EDITOR = "featherpad"  # the editor the text is selected in
@@ -224,5 +227,5 @@ class MousepadSlotTest(SwaySlotTest):
 class GermanLayoutTest(SwaySlotTest):
     """Under a German layout for sway's keyboards and the program: sway's binding still runs
     the hotkey command, and the program's own keymap still gives Ctrl+C and Ctrl+V."""
-    ENVIRONMENT = {"XKB_DEFAULT_LAYOUT": "de"}
+    ENVIRONMENT = {**SwaySlotTest.ENVIRONMENT, "XKB_DEFAULT_LAYOUT": "de"}
     test_slot4_leaves_the_envelope_on_the_clipboard = None
