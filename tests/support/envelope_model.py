@@ -4,9 +4,9 @@ without any of the program's code: what the tests hold the program's results aga
 The key is the SHA-1 digest of the key string with four zero bytes (AES-192), the initial
 vector the AES encryption of a zero block under that key, the cipher AES in 8-bit cipher
 feedback; the envelope is "[v]" and the Base64 text of the ciphertext, cut into lines of
-line_length characters when it has 100 or more. The text is encrypted as the clipboard's text
-is: line breaks as CR LF, in Windows-1252 where that holds it, else in UTF-8 (the key string
-likewise).
+line_length characters when it has 100 or more. The text is encrypted as the program takes it
+from the clipboard: line breaks as CR LF, in Windows-1252 where that holds it, else in UTF-8
+(the key string likewise).
 """
 
 import base64

@@ -1,8 +1,8 @@
 """More native Wayland editors in the headless sway of test_slots, with its binding of
 `textmantle --hotkey N` and its keyboards: gedit (GTK 3, the editor most desktops bring), kwrite
 (KDE Frameworks on Qt 5) and GNOME Text Editor (GTK 4), each as the editor the text is selected
-in, and gedit, kwrite and mousepad as the one that slots 2 and 3 start. Envelopes are held
-against the model of tests/support/envelope_model.py."""
+in; kwrite, gedit and mousepad as the one that slot 2 starts, kwrite for slot 3 too. Envelopes
+are held against the model of tests/support/envelope_model.py."""
 
 import os
 import shutil
@@ -40,7 +40,6 @@ class GeditSlotTest(test_slots.MousepadSlotTest):
 
 class KwriteSlotTest(GeditSlotTest):
     """Selected in kwrite, gedit started."""
-    NEEDS = GeditSlotTest.NEEDS
     EDITOR = "kwrite"
     STARTED_EDITOR = "gedit"
     test_slot3_pastes_the_selection_as_it_is_into_a_started_editor = None
