@@ -36,6 +36,7 @@ constexpr int kUsageStatus = 2;
 constexpr char kWaylandNote[] =
     "Wayland session: hotkeys work only while an X11 application has the focus";
 constexpr char kHotKeyCommand[] = "the command `textmantle --hotkey N` over the session bus";
+constexpr char kQtPlatformVariable[] = "QT_QPA_PLATFORM";
 
 SessionMechanisms DescribeSession(DesktopBackend backend) {
   if (backend == DesktopBackend::kWayland) return DescribeWaylandSession();
@@ -79,13 +80,13 @@ int SendHotKey(int slot, int& argc, char** argv) {
 // when that desktop cannot be reached, where Qt would abort with a message about its plugins.
 bool PrepareQtPlatform(DesktopBackend backend) {
   if (backend == DesktopBackend::kWayland) {
-    qputenv("QT_QPA_PLATFORM", "wayland");
+    qputenv(kQtPlatformVariable, "wayland");
     if (WaylandCompositorReachable()) return true;
     std::fputs("textmantle: no Wayland compositor (WAYLAND_DISPLAY); try --platform x11\n", stderr);
     return false;
   }
   // --platform x11 in a Wayland session: everything through XWayland.
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv(kQtPlatformVariable, "xcb");
   if (X11DisplayReachable()) return true;
   std::fputs("textmantle: no X11 display\n", stderr);
   return false;
@@ -104,8 +105,17 @@ void Notify(MainWindow& window, const std::string& text) {
 }
 
 int RunProgram(DesktopBackend backend, int& argc, char** argv) {
+  const bool userChosePlatform = qEnvironmentVariableIsSet(kQtPlatformVariable);
+  const QByteArray usersPlatform = qgetenv(kQtPlatformVariable);
   if (!PrepareQtPlatform(backend)) return 1;
   QApplication application(argc, argv);
+  // Qt has read its platform. The editor that slots 2 and 3 start runs on the user's: forced
+  // onto the program's, a Qt 5 editor without the Wayland plugin would not start at all.
+  if (userChosePlatform) {
+    qputenv(kQtPlatformVariable, usersPlatform);
+  } else {
+    qunsetenv(kQtPlatformVariable);
+  }
   // The display name follows the application name. Set on its own, Qt would append it to every
   // window title, and the warning box would no longer be titled "Warning".
   QApplication::setApplicationName(kTitle);

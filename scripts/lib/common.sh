@@ -18,8 +18,10 @@ TEXTMANTLE_TEST_PACKAGES=(
   fonts-dejavu-extra x11-xkb-utils xkb-data featherpad gedit dbus-x11 x11-xserver-utils python3
   xterm lxterminal libreoffice-writer libreoffice-gtk3
   # The Wayland backend's tests: a headless sway and weston, wtype's virtual keyboard,
-  # wl-clipboard, Qt 5's wayland platform for featherpad, and a native Wayland terminal.
-  sway wtype wl-clipboard weston qtwayland5 foot
+  # wl-clipboard, more editors (KDE's kwrite, GNOME Text Editor), Qt 5's wayland platform for
+  # featherpad and kwrite, a native Wayland terminal, and the openssl command for the
+  # envelopes' model.
+  sway wtype wl-clipboard weston qtwayland5 kwrite gnome-text-editor foot openssl
   # The portals' tests: a stand-in portal service in Python with D-Bus and GLib, and KDE
   # Plasma's own portal stack on a headless KWin.
   python3-dbus python3-gi gir1.2-glib-2.0 kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde

@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import unittest
 
+from envelope_model import envelope
 from session import TIMEOUT, poll
 from session import Session as TestSession
 
@@ -40,10 +41,8 @@ def _test_user():
 
 
 def encrypt(text):
-    result = subprocess.run([CLI, "encrypt"], input=text.encode(), capture_output=True,
-                            check=True, env={**os.environ, "TEXTMANTLE_KEY": DEMO_KEY},
-                            timeout=TIMEOUT)
-    return result.stdout.decode().removesuffix("\n")
+    """The envelope of text with the demonstration key, from the model on OpenSSL."""
+    return envelope(text, DEMO_KEY)
 
 
 class Session(TestSession):

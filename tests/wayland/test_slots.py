@@ -23,16 +23,24 @@ from compositor import DEMO_KEY, PROGRAM, SessionTestCase, encrypt, poll
 VIRTUAL_KEYS = os.environ["TEXTMANTLE_VIRTUAL_KEYS"]
 
 SECRET_HINT = "x-kde-passwordManagerHint"
-CONFIG = "".join(f"bindsym Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n" for slot in (1, 2, 4))
+CONFIG = "".join(f"bindsym Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n" for slot in range(1, 5))
 # How each editor runs natively on Wayland, as its own process: command, environment, app_id.
 EDITORS = {
     "featherpad": (["featherpad", "--standalone"], {"QT_QPA_PLATFORM": "wayland"}, "featherpad"),
     "mousepad": (["mousepad", "--disable-server"], {"GDK_BACKEND": "wayland"}, "mousepad"),
+    "gedit": (["gedit", "--standalone"], {"GDK_BACKEND": "wayland"}, "gedit"),
+    "gnome-text-editor": (["gnome-text-editor", "--standalone", "--ignore-session"],
+                          {"GDK_BACKEND": "wayland"}, "org.gnome.TextEditor"),
+    # Without a file, kwrite opens a welcome page that takes no text.
+    "kwrite": (["kwrite", "--stdin"], {"QT_QPA_PLATFORM": "wayland"}, "org.kde.kwrite"),
 }
 
 
 class SwaySlotTest(SessionTestCase):
     CONFIG = CONFIG
+    # As users who run Qt 5 programs natively set it; the editor that the program starts, such
+    # as featherpad, goes by it.
+    ENVIRONMENT = {"QT_QPA_PLATFORM": "wayland"}
     NEEDS = ("sway", "dbus-daemon", "wtype", "wl-paste", "wl-copy", "featherpad")
     DELAY_MS = 300
     EDITOR = "featherpad"  # the editor the text is selected in
@@ -225,5 +233,5 @@ class MousepadSlotTest(SwaySlotTest):
 class GermanLayoutTest(SwaySlotTest):
     """Under a German layout for sway's keyboards and the program: sway's binding still runs
     the hotkey command, and the program's own keymap still gives Ctrl+C and Ctrl+V."""
-    ENVIRONMENT = {"XKB_DEFAULT_LAYOUT": "de"}
+    ENVIRONMENT = {**SwaySlotTest.ENVIRONMENT, "XKB_DEFAULT_LAYOUT": "de"}
     test_slot4_leaves_the_envelope_on_the_clipboard = None
