@@ -43,6 +43,8 @@ class KwriteSlotTest(GeditSlotTest):
     EDITOR = "kwrite"
     STARTED_EDITOR = "gedit"
     test_slot3_pastes_the_selection_as_it_is_into_a_started_editor = None
+    # With nothing selected, kwrite's Ctrl+C copies the current line: a press does act there.
+    test_a_press_with_nothing_selected_leaves_the_users_copy_alone = None
 
 
 class TextEditorSlotTest(GeditSlotTest):
