@@ -43,6 +43,7 @@ void FreeSecretMemory(void* memory, std::size_t bytes) noexcept {
   SecureZero(memory, bytes);
   void* pages = &HeaderOf(memory);
   if (header.locked) UnlockPages(pages, header.mapped);
+  ForgetDumpExclusion(pages);
   UnmapPages(pages, header.mapped);
 }
 

@@ -45,6 +45,9 @@ void ExcludeFromDumps(void* pages, std::size_t bytes) noexcept {
 #endif
 }
 
+// The exclusion is a property of the pages, gone with them.
+void ForgetDumpExclusion(void*) noexcept {}
+
 bool LockPages(void* pages, std::size_t bytes) noexcept {
   const std::size_t limit = LockLimit();
   std::size_t locked = lockedBytes.load();

@@ -12,6 +12,8 @@ void* MapPages(std::size_t bytes) noexcept;
 void UnmapPages(void* pages, std::size_t bytes) noexcept;
 // Leaves the pages out of core dumps and crash reports, where the system offers that.
 void ExcludeFromDumps(void* pages, std::size_t bytes) noexcept;
+// Before the pages go back: drops the system's record of their exclusion, where it keeps one.
+void ForgetDumpExclusion(void* pages) noexcept;
 // Keeps the pages in memory; false when the system or the process's limit refuses.
 bool LockPages(void* pages, std::size_t bytes) noexcept;
 void UnlockPages(void* pages, std::size_t bytes) noexcept;
