@@ -69,4 +69,18 @@ void LineBreakConverter::Finish(std::string& out) {
   growth_ += static_cast<std::int64_t>(lineBreak_.size()) - 1;
 }
 
+std::string WithLineBreaks(std::string_view text, std::string_view lineBreak) {
+  // Sized exactly first: the text may be large, and no reallocation may leave a copy of it.
+  LineBreakConverter counter(lineBreak);
+  counter.Count(text);
+  std::string lastBreak;
+  counter.Finish(lastBreak);
+  std::string result;
+  result.reserve(text.size() + static_cast<std::size_t>(counter.Growth()));
+  LineBreakConverter converter(lineBreak);
+  converter.Convert(text, result);
+  converter.Finish(result);
+  return result;
+}
+
 }  // namespace textmantle

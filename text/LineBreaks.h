@@ -9,6 +9,9 @@
 
 namespace textmantle {
 
+// The position of the next CR or LF from `from` on, or the size of the text.
+std::size_t FindLineBreak(std::string_view text, std::size_t from);
+
 // Every line break as lineBreak.
 template <class Char>
 std::basic_string<Char> WithLineBreaks(std::basic_string_view<Char> text,
@@ -37,6 +40,9 @@ std::basic_string<Char> WithLineBreaks(std::basic_string_view<Char> text,
   }
   return result;
 }
+
+// The same for 8-bit texts and UTF-8, whole lines at a time: the text may be large.
+std::string WithLineBreaks(std::string_view text, std::string_view lineBreak);
 
 template <class Char>
 std::basic_string<Char> WithCrLfLineBreaks(std::basic_string_view<Char> text) {
@@ -72,8 +78,5 @@ class LineBreakConverter {
   bool pendingCr_ = false;
   std::int64_t growth_ = 0;
 };
-
-// The position of the next CR or LF from `from` on, or the size of the text.
-std::size_t FindLineBreak(std::string_view text, std::size_t from);
 
 }  // namespace textmantle

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace textmantle {
 namespace {
@@ -52,6 +53,13 @@ Utf8Sequence DecodeUtf8(std::string_view bytes, std::size_t pos) {
 
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size();) {
+    // Eight bytes at a time while they are ASCII: most texts are, and are large ones.
+    std::uint64_t word;
+    if (pos + 8 <= bytes.size() &&
+        (std::memcpy(&word, bytes.data() + pos, 8), (word & 0x8080808080808080ull) == 0)) {
+      pos += 8;
+      continue;
+    }
     const Utf8Sequence sequence = DecodeUtf8(bytes, pos);
     if (!sequence.valid) {
       return false;

@@ -32,6 +32,10 @@ const Case kTexts[] = {
     {"beyond the first 65536", u"\U0001F600 smile\n"},
     {"unpaired surrogates", u"a\xD800z\xDC00"s + u"\xD83D"s},
     {"Windows-1252 bytes that read as UTF-8", u"Ã©"},
+    // Long enough for runs of plain ASCII taken eight bytes at a time.
+    {"long lines", u"A line of plain ASCII text\r\nthen a tab\there\nand Grüße, Жук, \U0001F600 here\r"},
+    {"a cut surrogate before plain ASCII", u"plain ASCII text \xD800 and more plain ASCII text"s},
+    {"control characters", u"\x01\x02\x0B\x0C\x0E plain\x1F text between\x7F control characters"},
 };
 
 TEST(ClipboardBlocksTest, TextBlockFromUtf8WithCrLfLineBreaks) {
@@ -64,6 +68,8 @@ TEST(ClipboardBlocksTest, EightBitFormOfBlock) {
   // The text ends at the first zero; an odd last byte is slack.
   const std::vector<std::uint8_t> block = {'a', 0, 0xE9, 0, 0, 0, 'z', 0, 'x'};
   EXPECT_EQ(EightBitFormOfUtf16Block(block, kWindows1252), "a\xE9");
+  EXPECT_EQ(EightBitFormOfUtf16Block(Utf16TextBlock(u"plain text\0after the zero"s), kWindows1252),
+            "plain text");
 }
 
 TEST(ClipboardBlocksTest, Utf8WithLfLineBreaksOfBlock) {

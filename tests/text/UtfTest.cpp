@@ -44,6 +44,12 @@ TEST(Utf8Test, ValidatesAndDecodesEdgeCases) {
       {"four bytes cut after three", Hex("F0 9F 98"), false, u"\uFFFD"},
       {"cut before ASCII", Hex("E2 82 41"), false, u"\uFFFDA"},
       {"cut before a valid sequence", Hex("F0 9F C3 A9"), false, u"\uFFFD\u00E9"},
+      // Long enough for ASCII taken eight bytes at a time.
+      {"cut after a long ASCII run", "plain ASCII text" + Hex("E2 82"), false,
+       u"plain ASCII text\uFFFD"},
+      {"a fault among eight bytes", "ABC" + Hex("FF") + "EFGHIJKL", false, u"ABC\uFFFDEFGHIJKL"},
+      {"long valid text", "plain ASCII, then " + Hex("C3 A9") + " and more ASCII", true,
+       u"plain ASCII, then \u00E9 and more ASCII"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,21 +17,28 @@ namespace textmantle {
 namespace {
 
 // Hands the connection's events to the keymap, and the key events to the hotkeys, which
-// take those of their grabs away from Qt.
+// take those of their grabs away from Qt. Releases and modifier changes also reach the
+// keystrokes, which may be waiting for the user to let go of the hotkey.
 class KeyboardEventFilter final : public QAbstractNativeEventFilter {
  public:
-  KeyboardEventFilter(X11Keymap& keymap, X11HotKeys& hotKeys)
-      : keymap_(keymap), hotKeys_(hotKeys) {}
+  KeyboardEventFilter(X11Keymap& keymap, X11HotKeys& hotKeys, X11Keystrokes& keystrokes)
+      : keymap_(keymap), hotKeys_(hotKeys), keystrokes_(keystrokes) {}
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t") return false;
     const auto& event = *static_cast<const xcb_generic_event_t*>(message);
     switch (event.response_type & 0x7F) {
       case XCB_KEY_PRESS:
-      case XCB_KEY_RELEASE:
         return hotKeys_.HandleKeyEvent(reinterpret_cast<const xcb_key_press_event_t&>(event));
+      case XCB_KEY_RELEASE: {
+        const bool taken =
+            hotKeys_.HandleKeyEvent(reinterpret_cast<const xcb_key_press_event_t&>(event));
+        keystrokes_.KeyStateChanged();
+        return taken;
+      }
       default:
         keymap_.HandleEvent(event);
+        if (keymap_.IsStateNotify(event)) keystrokes_.KeyStateChanged();
         return false;
     }
   }
@@ -39,6 +46,7 @@ class KeyboardEventFilter final : public QAbstractNativeEventFilter {
  private:
   X11Keymap& keymap_;
   X11HotKeys& hotKeys_;
+  X11Keystrokes& keystrokes_;
 };
 
 QCoreApplication& Application() {
@@ -60,7 +68,7 @@ struct X11Input::Parts {
         keystrokes(connection, keymap),
         names(keymap, std::move(codePage)),
         keyboard(keystrokes, names),
-        filter(keymap, hotKeys) {
+        filter(keymap, hotKeys, keystrokes) {
     keymap.SetChangeHandler([this] { hotKeys.FollowKeymap(); });
     application.installNativeEventFilter(&filter);
   }

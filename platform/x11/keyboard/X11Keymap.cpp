@@ -148,6 +148,10 @@ void X11Keymap::HandleEvent(const xcb_generic_event_t& event) {
   }
 }
 
+bool X11Keymap::IsStateNotify(const xcb_generic_event_t& event) const {
+  return (event.response_type & 0x7F) == xkbFirstEvent_ && event.pad0 == XCB_XKB_STATE_NOTIFY;
+}
+
 void X11Keymap::HandleXkbEvent(const xcb_generic_event_t& event) {
   // Every XKB event carries its own type in the second byte.
   switch (event.pad0) {

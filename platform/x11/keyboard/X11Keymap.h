@@ -30,6 +30,8 @@ class X11Keymap final : public KeyboardLayoutSource {
   void HandleEvent(const xcb_generic_event_t& event);
   // Called after any such change.
   void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+  // Whether the event tells that the keyboard's modifiers or group changed.
+  bool IsStateNotify(const xcb_generic_event_t& event) const;
 
   // The keycodes that type keysym at the lowest shift level at which any key does: among
   // those of the active group, else among those of the other groups. Empty when no key

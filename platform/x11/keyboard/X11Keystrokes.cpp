@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Releases of modifiers and of grabbed keys end a wait at once; others are only polled for.
 constexpr auto kReleasePoll = 10ms;
 constexpr auto kReleaseWaitLimit = 2s;
 // Toolkits may read a changed mapping only when they get to the key event; a borrowed
@@ -82,9 +83,15 @@ void X11Keystrokes::WaitUntilKeysReleased() {
   while (AnyKeyDown() && std::chrono::steady_clock::now() < deadline) {
     // Events go on being handled meanwhile, the release of the hotkey among them.
     QEventLoop loop;
+    releaseWait_ = &loop;
     QTimer::singleShot(kReleasePoll, &loop, &QEventLoop::quit);
     loop.exec();
+    releaseWait_ = nullptr;
   }
+}
+
+void X11Keystrokes::KeyStateChanged() {
+  if (releaseWait_ != nullptr) releaseWait_->quit();
 }
 
 bool X11Keystrokes::AnyKeyDown() const {

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <QEventLoop>
 #include <QObject>
 #include <cstdint>
 #include <map>
@@ -24,6 +25,8 @@ class X11Keystrokes final : public KeystrokeSender {
 
   // Presses or releases the key of the virtual key; unknown keys are ignored.
   void Send(std::uint8_t virtualKey, bool release) override;
+  // A key went up or the modifiers changed: a wait for the keys to be released looks again.
+  void KeyStateChanged();
 
  private:
   void WaitUntilKeysReleased();
@@ -38,6 +41,7 @@ class X11Keystrokes final : public KeystrokeSender {
   std::map<std::uint8_t, xcb_keycode_t> down_;  // keys sent down, by virtual key
   std::vector<xcb_keycode_t> borrowed_;         // unused keycodes given a keysym for a moment
   QObject timerContext_;                        // ends the pending give-backs with this object
+  QEventLoop* releaseWait_ = nullptr;           // while waiting for the keys to be released
 };
 
 }  // namespace textmantle
