@@ -8,17 +8,10 @@ import stat
 import time
 
 from desktop import ProgramTestCase, encrypt
+from session import read_text
 
 LINE = "secret words"
 
-
-def read(path):
-    """The file's text; empty while it does not exist."""
-    try:
-        with open(path, encoding="utf-8") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
 
 
 class TerminalTest(ProgramTestCase):
@@ -39,7 +32,7 @@ class TerminalTest(ProgramTestCase):
             lambda: next(iter(self.desktop.windows("--classname", f"^{class_name}$") - before),
                          None), f"a window of {name}")
         self.desktop.activate(window)
-        pid = int(self.desktop.poll(lambda: read(pid_file), f"cat in {name}"))
+        pid = int(self.desktop.poll(lambda: read_text(pid_file), f"cat in {name}"))
         return window, output, pid
 
     def type_and_select_first_line(self, window, y):
@@ -55,7 +48,7 @@ class TerminalTest(ProgramTestCase):
 
     def assert_running(self, pid):
         os.kill(pid, 0)
-        state = read(f"/proc/{pid}/stat").split(")")[-1].split()[0]
+        state = read_text(f"/proc/{pid}/stat").split(")")[-1].split()[0]
         self.assertNotEqual(state, "Z", "cat was interrupted")
 
     def test_lxterminal_copies_and_pastes_with_shift(self):
@@ -71,9 +64,9 @@ class TerminalTest(ProgramTestCase):
         self.desktop.wait_until_cleared()
         # The paste went to cat as typed input; a Return ends its last line.
         self.desktop.keys("Return")
-        self.desktop.poll(lambda: envelope in read(output), "the envelope in cat's input")
+        self.desktop.poll(lambda: envelope in read_text(output), "the envelope in cat's input")
         self.assert_running(pid)
-        self.assertEqual(read(output), f"{LINE}\n{envelope}\n")
+        self.assertEqual(read_text(output), f"{LINE}\n{envelope}\n")
 
     def test_xterm_reads_primary_and_leaves_the_result_on_the_clipboard(self):
         window, output, pid = self.start_cat(
@@ -89,4 +82,4 @@ class TerminalTest(ProgramTestCase):
         time.sleep(self.program.clear_after + 0.5)
         self.assertEqual(self.desktop.clipboard_text(), envelope)
         self.assert_running(pid)
-        self.assertEqual(read(output), f"{LINE}\n")
+        self.assertEqual(read_text(output), f"{LINE}\n")

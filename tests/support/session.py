@@ -60,6 +60,15 @@ def _prepare_child(die_with_parent, user):
     return prepare
 
 
+def read_text(path):
+    """A file's whole text; empty while it cannot be read (not written yet, say)."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 class Session:
     """The session, up from construction until close(). With user = (uid, gid), its processes
     run as that user (when the tests run as root) in folders that user owns."""
@@ -235,11 +244,7 @@ class Session:
 
     def log(self, name):
         """The whole of a log in the folder; empty when there is none."""
-        try:
-            with open(os.path.join(self.folder, name), encoding="utf-8", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
+        return read_text(os.path.join(self.folder, name))
 
     def tail(self, name, lines=30):
         return "".join(self.log(name).splitlines(keepends=True)[-lines:])

@@ -13,17 +13,10 @@ import time
 
 import test_slots
 from compositor import encrypt, poll
+from session import read_text
 
 LINE = "secret words"
 
-
-def read(path):
-    """The file's text; empty while it does not exist."""
-    try:
-        with open(path, encoding="utf-8") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
 
 
 class TerminalTestCase(test_slots.SwaySlotTest):
@@ -45,7 +38,7 @@ class TerminalTestCase(test_slots.SwaySlotTest):
 
     def assert_running(self, pid):
         os.kill(pid, 0)
-        state = read(f"/proc/{pid}/stat").split(")")[-1].split()[0]
+        state = read_text(f"/proc/{pid}/stat").split(")")[-1].split()[0]
         self.assertNotEqual(state, "Z", "cat was interrupted")
 
     test_slot1_replaces_the_selection_with_its_envelope_and_back = None
@@ -61,7 +54,7 @@ class FootTest(TerminalTestCase):
         self.editor = self.session.spawn(["foot", script], "foot.log")
         poll(lambda: self.window("foot"), "foot's window")
         self.focus("foot")
-        pid = int(poll(lambda: read(pid_file), "cat in foot"))
+        pid = int(poll(lambda: read_text(pid_file), "cat in foot"))
         return output, pid
 
     def select_typed_line(self):
@@ -87,9 +80,9 @@ class FootTest(TerminalTestCase):
         poll(lambda: not self.clipboard_types(), "the clear timer to empty the clipboard")
         # The paste went to cat as typed input; a Return ends its last line.
         self.keys("Return")
-        poll(lambda: envelope in read(output), "the envelope in cat's input")
+        poll(lambda: envelope in read_text(output), "the envelope in cat's input")
         self.assert_running(pid)
-        self.assertEqual(read(output), f"{LINE}\n{envelope}\n")
+        self.assertEqual(read_text(output), f"{LINE}\n{envelope}\n")
 
 
 class XtermTest(TerminalTestCase):
@@ -108,7 +101,7 @@ class XtermTest(TerminalTestCase):
         script, output, pid_file = self.cat_script()
         # sway starts it on its XWayland display.
         self.swaymsg("exec", f"xterm -e {script}")
-        pid = int(poll(lambda: read(pid_file), "cat in xterm"))
+        pid = int(poll(lambda: read_text(pid_file), "cat in xterm"))
         self.addCleanup(os.kill, pid, signal.SIGKILL)
         poll(self.xterm_window, "xterm's window")
         self.swaymsg('[class="XTerm"] focus')
@@ -127,4 +120,4 @@ class XtermTest(TerminalTestCase):
         time.sleep((self.DELAY_MS + 1500) / 1000 + 0.5)
         self.assertEqual(self.clipboard_text(), envelope)
         self.assert_running(pid)
-        self.assertEqual(read(output), "")
+        self.assertEqual(read_text(output), "")
