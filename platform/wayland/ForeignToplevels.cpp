@@ -29,8 +29,8 @@ struct ForeignToplevels::Toplevel {
   // The state and the app id apply when the compositor says it is done describing it.
   bool pendingActivated = false;
   bool activated = false;
-  std::string pendingAppId;
-  std::string appId;
+  std::string pendingAppId{};
+  std::string appId{};
   bool described = false;
 
   ~Toplevel() { zwlr_foreign_toplevel_handle_v1_destroy(proxy); }
