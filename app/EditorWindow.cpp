@@ -38,9 +38,8 @@ WindowHandle EditorWindowWatch::Find(ProcessId process) {
   return foreground != foregroundBefore_ ? foreground : kNoWindow;
 }
 
-WindowHandle EditorWindowWatch::Wait(EventLoop& loop, ProcessService& processes,
-                                     ProcessId process, std::int32_t minimum,
-                                     std::uint32_t maximum) {
+WindowHandle EditorWindowWatch::Wait(EventLoop& loop, ProcessService& processes, ProcessId process,
+                                     std::int32_t minimum, std::uint32_t maximum) {
   const std::uint32_t start = loop.GetTickCount();
   const std::uint32_t least = minimum > 0 ? static_cast<std::uint32_t>(minimum) : 0;
   // Where no window can be seen, the user's delay is all there is to wait.
