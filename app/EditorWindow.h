@@ -17,10 +17,13 @@ class EditorWindowWatch {
 
   // Handles messages for at least minimum and at most maximum milliseconds, until the
   // editor's window has shown up: a new window of the started process, else any new
-  // top-level window, else a change of the active window. kNoWindow when none came; at once
-  // after minimum where no other application's window can be seen.
-  WindowHandle Wait(EventLoop& loop, ProcessId process, std::int32_t minimum,
-                    std::uint32_t maximum);
+  // top-level window, else a change of the active window. When the started process has ended
+  // without any of these, it handed the document to an instance already running, which may
+  // have opened it in the active window: after a short grace, that window is the editor's.
+  // kNoWindow when none came; at once after minimum where no other application's window can
+  // be seen.
+  WindowHandle Wait(EventLoop& loop, ProcessService& processes, ProcessId process,
+                    std::int32_t minimum, std::uint32_t maximum);
 
  private:
   WindowHandle Find(ProcessId process);

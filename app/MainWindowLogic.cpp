@@ -372,7 +372,7 @@ bool MainWindowLogic::StartEditorAndWait() {
       platform_.Processes().StartProgramOrDocument(Utf16ToUtf8(view_.EditName()));
   if (!started.Succeeded()) return false;
   const WindowHandle editor =
-      watch.Wait(platform_.Loop(), started.process, delay_,
+      watch.Wait(platform_.Loop(), platform_.Processes(), started.process, delay_,
                  std::max<std::uint32_t>(kEditorWindowWait, std::max(delay_, 0)));
   if (editor != kNoWindow) platform_.Windows().SetForegroundWindow(editor);
   return true;

@@ -35,6 +35,9 @@ class ProcessService {
   // Starts the program that target names, or opens the document it names with its
   // application; target is taken as the user wrote it, without a shell.
   virtual StartResult StartProgramOrDocument(std::string_view target) = 0;
+  // Whether a process that StartProgramOrDocument named is still running; one that has
+  // ended but is not yet reaped counts as ended.
+  virtual bool ProcessRunning(ProcessId process) = 0;
   // The text editor the settings name when they name none: the system's own editor.
   virtual std::string DefaultTextEditor() = 0;
   // The lock of this name, or nullptr when another process holds it.

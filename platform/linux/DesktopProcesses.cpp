@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/linux/InstanceLockFile.h"
 #include "text/EnclosingQuotes.h"
@@ -82,6 +85,19 @@ StartResult DesktopProcessService::StartProgramOrDocument(std::string_view targe
     return StartProgram(file.absoluteFilePath(), ActivationTokenFor());
   }
   return OpenDocument(file.absoluteFilePath());
+}
+
+bool DesktopProcessService::ProcessRunning(ProcessId process) {
+  // Started detached, the program is not this process's child: init reaps it, and until then
+  // it is a zombie. The state follows the command's name, which may itself hold ')'.
+  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+  std::stringstream status;
+  status << file.rdbuf();
+  const std::string text = status.str();
+  const std::size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= text.size()) return false;
+  const char state = text[nameEnd + 2];
+  return state != 'Z' && state != 'X' && state != 'x';
 }
 
 std::string DesktopProcessService::ActivationTokenFor() const {

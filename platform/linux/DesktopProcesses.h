@@ -21,6 +21,7 @@ class DesktopProcessService final : public ProcessService {
       : activationToken_(std::move(activationToken)) {}
 
   StartResult StartProgramOrDocument(std::string_view target) override;
+  bool ProcessRunning(ProcessId process) override;
   std::string DefaultTextEditor() override;
   std::unique_ptr<InstanceLock> AcquireInstanceLock(std::string_view name) override;
 

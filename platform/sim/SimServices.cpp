@@ -161,6 +161,9 @@ Atom SimHotKeyService::GlobalDeleteAtom(Atom atom) {
 StartResult SimProcessService::StartProgramOrDocument(std::string_view target) {
   return state_.StartProgramOrDocument(target);
 }
+bool SimProcessService::ProcessRunning(ProcessId process) {
+  return state_.ProcessAlive(process);
+}
 std::unique_ptr<InstanceLock> SimProcessService::AcquireInstanceLock(std::string_view name) {
   return state_.AcquireInstanceLock(process_, name);
 }

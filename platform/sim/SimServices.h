@@ -96,6 +96,7 @@ class SimProcessService final : public ProcessService {
  public:
   SimProcessService(SimDesktopState& state, ProcessId process) : state_(state), process_(process) {}
   StartResult StartProgramOrDocument(std::string_view target) override;
+  bool ProcessRunning(ProcessId process) override;
   // The simulated desktop is a Windows desktop.
   std::string DefaultTextEditor() override { return "notepad.exe"; }
   std::unique_ptr<InstanceLock> AcquireInstanceLock(std::string_view name) override;

@@ -127,6 +127,15 @@ StartResult Win32ProcessService::StartProgramOrDocument(std::string_view target)
   return {code > 32 ? code : kStarted, process};
 }
 
+bool Win32ProcessService::ProcessRunning(ProcessId process) {
+  const HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+  // Denied: it runs, elevated or as another user. Any other failure: there is no such process.
+  if (handle == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+  CloseHandle(handle);
+  return running;
+}
+
 std::unique_ptr<InstanceLock> Win32ProcessService::AcquireInstanceLock(std::string_view name) {
   const std::wstring wideName = WideOf(Utf8ToUtf16(name));
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, wideName.c_str());

@@ -14,6 +14,7 @@ class Win32ProcessService final : public ProcessService {
   Win32ProcessService& operator=(const Win32ProcessService&) = delete;
 
   StartResult StartProgramOrDocument(std::string_view target) override;
+  bool ProcessRunning(ProcessId process) override;
   std::string DefaultTextEditor() override { return "notepad.exe"; }
   std::unique_ptr<InstanceLock> AcquireInstanceLock(std::string_view name) override;
 

@@ -2,6 +2,8 @@
 that an instance already running opens for it. Presses during an action start no second one,
 and no slot leaves a window of the program behind but its main window."""
 
+import time
+
 from desktop import EDITORS, ProgramTestCase, encrypt
 
 
@@ -37,6 +39,25 @@ class EditorSlotTest(ProgramTestCase):
             for running in (False, True):
                 with self.subTest(editor=target, running=running):
                     self.editor_action(3, target, running, text, text)
+
+    def test_slot2_into_a_new_tab_of_the_active_window_comes_without_the_wait_for_a_window(self):
+        """gedit hands the new document to the instance already running, which opens it as a
+        tab of its window, the active one: no window comes and the focus does not move."""
+        text = "Into a new tab of the same window"
+        self.program.set_editor("gedit")
+        source_window = self.select_text_in("gedit", text)
+        pressed = time.monotonic()
+        self.desktop.keys("ctrl+2")
+        self.desktop.wait_for_clipboard_text(encrypt(text))
+        self.desktop.wait_until_cleared()
+        # The clear timer starts at the paste: after the ten seconds the program gives a window
+        # to come, it would fire well after them.
+        self.assertLess(time.monotonic() - pressed, 10)
+        self.assertEqual(self.desktop.active_window(), source_window)
+        self.assertEqual(self.desktop.editor_text(source_window), encrypt(text))
+        self.desktop.keys("ctrl+alt+Page_Up")
+        self.assertEqual(self.desktop.editor_text(source_window), text)
+        self.desktop.stop_processes(EDITORS)
 
     def test_presses_while_the_action_runs_start_no_second_one(self):
         text = "Pressed three times"

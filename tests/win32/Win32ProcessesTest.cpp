@@ -62,7 +62,9 @@ TEST_F(Win32ProcessesTest, StartedProgramIsTheProcessOfItsWindow) {
       }
       return false;
     }));
+    EXPECT_TRUE(processes_.ProcessRunning(started.process));
     EndProcess(started.process);
+    EXPECT_FALSE(processes_.ProcessRunning(started.process));
   }
 }
 

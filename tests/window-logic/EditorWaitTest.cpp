@@ -20,6 +20,8 @@ enum class Arrival {
   kOwnWindowBehindTheSource,
   kNewWindowLater,
   kRunningInstanceActivated,
+  kHandedToTheActiveWindowAtOnce,  // the started process ends: a new tab in the window in front
+  kHandedToTheActiveWindowLater,
   kNoWindow,
   kWindowsUnseen,  // the program cannot see other windows (Wayland without foreign toplevels)
 };
@@ -63,6 +65,22 @@ TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPass
       });
       target = &running;
       break;
+    case Arrival::kHandedToTheActiveWindowAtOnce:
+      desktop.SetLauncher([&](std::string_view) {
+        const ProcessId launcher = desktop.CreateProcess("launcher").Id();
+        desktop.KillProcess(launcher);
+        return StartResult{kStarted, launcher};
+      });
+      target = &source;
+      break;
+    case Arrival::kHandedToTheActiveWindowLater:
+      desktop.SetLauncher([&](std::string_view) {
+        const ProcessId launcher = desktop.CreateProcess("launcher").Id();
+        After(2000, [&, launcher] { desktop.KillProcess(launcher); });
+        return StartResult{kStarted, launcher};
+      });
+      target = &source;
+      break;
     case Arrival::kNoWindow:
       desktop.SetLauncher([](std::string_view) { return StartResult{kStarted, 0}; });
       target = &source;
@@ -101,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"OwnWindowBehindTheSource", Arrival::kOwnWindowBehindTheSource, 500},
         ArrivalCase{"NewWindowAfterTwoSeconds", Arrival::kNewWindowLater, 2000},
         ArrivalCase{"RunningInstanceActivated", Arrival::kRunningInstanceActivated, 1000},
+        ArrivalCase{"StartedProcessEndsAtOnceTheActiveWindowAfterDelay",
+                    Arrival::kHandedToTheActiveWindowAtOnce, 500},
+        ArrivalCase{"StartedProcessEndsLaterTheActiveWindowAfterAGrace",
+                    Arrival::kHandedToTheActiveWindowLater, 2500},
         ArrivalCase{"NoWindowWithinTenSeconds", Arrival::kNoWindow, 10000},
         ArrivalCase{"WindowsUnseenWaitsTheDelay", Arrival::kWindowsUnseen, 500}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -92,6 +93,31 @@ TEST_F(X11ProcessesTest, ProgramsStartDirectlyAndTellTheirProcess) {
     EXPECT_NE(commandLine.find(row.started.string()), std::string::npos) << commandLine;
     EndProgram(static_cast<pid_t>(result.process));
   }
+}
+
+TEST_F(X11ProcessesTest, AStartedProgramRunsUntilItEndsAndAnUnreapedOneHasEnded) {
+  const fs::path lasting = folder_ / "lasting";
+  const fs::path brief = folder_ / "brief";
+  WriteFile(lasting, "#!/bin/sh\nsleep 30\n", kExecutable);
+  WriteFile(brief, "#!/bin/sh\nexit 0\n", kExecutable);
+  const StartResult running = processes_.StartProgramOrDocument(lasting.string());
+  ASSERT_GT(running.process, 0u);
+  EXPECT_TRUE(processes_.ProcessRunning(running.process));
+  EndProgram(static_cast<pid_t>(running.process));
+  EXPECT_TRUE(test::PumpUntil([&] { return !processes_.ProcessRunning(running.process); }));
+
+  const StartResult ended = processes_.StartProgramOrDocument(brief.string());
+  ASSERT_GT(ended.process, 0u);
+  EXPECT_TRUE(test::PumpUntil([&] { return !processes_.ProcessRunning(ended.process); }));
+
+  // A zombie: ended, and nobody has reaped it yet.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  EXPECT_TRUE(test::PumpUntil([&] { return !processes_.ProcessRunning(child); }));
+  const std::string state = ReadFile("/proc/" + std::to_string(child) + "/stat");
+  EXPECT_NE(state.find(") Z "), std::string::npos) << state;
+  waitpid(child, nullptr, 0);
 }
 
 // This process's standard input replaced by a pipe that never ends, for one test.
