@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "text/AsciiCase.h"
+
 namespace textmantle {
 namespace {
 
@@ -16,10 +18,22 @@ constexpr std::uint32_t kLookInterval = 50;
 // the window in front.
 constexpr std::uint32_t kHandOverGrace = 500;
 
+// The program's name as window classes give it: no folder, no ".exe".
+std::string_view ProgramName(std::string_view program) {
+  program.remove_prefix(std::min(program.size(), program.find_last_of("/\\") + 1));
+  constexpr std::string_view kExe = ".exe";
+  if (program.size() > kExe.size() &&
+      EqualsIgnoringAsciiCase(program.substr(program.size() - kExe.size()), kExe)) {
+    program.remove_suffix(kExe.size());
+  }
+  return program;
+}
+
 }  // namespace
 
-EditorWindowWatch::EditorWindowWatch(WindowService& windows)
+EditorWindowWatch::EditorWindowWatch(WindowService& windows, std::string_view program)
     : windows_(windows),
+      program_(ProgramName(program)),
       windowsBefore_(windows.TopLevelWindows()),
       foregroundBefore_(windows.GetForegroundWindow()) {}
 
@@ -36,6 +50,15 @@ WindowHandle EditorWindowWatch::Find(ProcessId process) {
   if (anyNew != kNoWindow) return anyNew;
   const WindowHandle foreground = windows_.GetForegroundWindow();
   return foreground != foregroundBefore_ ? foreground : kNoWindow;
+}
+
+bool EditorWindowWatch::ActiveWindowIsTheEditors() {
+  const std::string className = windows_.WindowClassName(windows_.GetForegroundWindow());
+  // An X11 class ("Gedit"), or a Wayland app id that ends in the name ("org.gnome.gedit").
+  const std::string_view lastPart =
+      std::string_view(className).substr(className.find_last_of('.') + 1);
+  return !program_.empty() && (EqualsIgnoringAsciiCase(className, program_) ||
+                               EqualsIgnoringAsciiCase(lastPart, program_));
 }
 
 WindowHandle EditorWindowWatch::Wait(EventLoop& loop, ProcessService& processes, ProcessId process,
@@ -56,7 +79,10 @@ WindowHandle EditorWindowWatch::Wait(EventLoop& loop, ProcessService& processes,
       endedAt = elapsed;
     }
     if (elapsed >= maximum || (found != kNoWindow && elapsed >= least)) return found;
-    if (endedAt && elapsed >= least && elapsed - *endedAt >= kHandOverGrace) {
+    // A launcher that ended before another program's window came (a cold start through a
+    // helper process, say) is waited for as any editor.
+    if (endedAt && elapsed >= least && elapsed - *endedAt >= kHandOverGrace &&
+        ActiveWindowIsTheEditors()) {
       return windows_.GetForegroundWindow();
     }
     const std::uint32_t until =

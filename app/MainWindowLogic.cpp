@@ -367,14 +367,14 @@ void MainWindowLogic::PutPlainTextOnClipboard(std::u16string_view text) {
 }
 
 bool MainWindowLogic::StartEditorAndWait() {
-  EditorWindowWatch watch(platform_.Windows());
-  const StartResult started =
-      platform_.Processes().StartProgramOrDocument(Utf16ToUtf8(view_.EditName()));
+  const std::string editor = Utf16ToUtf8(view_.EditName());
+  EditorWindowWatch watch(platform_.Windows(), editor);
+  const StartResult started = platform_.Processes().StartProgramOrDocument(editor);
   if (!started.Succeeded()) return false;
-  const WindowHandle editor =
+  const WindowHandle window =
       watch.Wait(platform_.Loop(), platform_.Processes(), started.process, delay_,
                  std::max<std::uint32_t>(kEditorWindowWait, std::max(delay_, 0)));
-  if (editor != kNoWindow) platform_.Windows().SetForegroundWindow(editor);
+  if (window != kNoWindow) platform_.Windows().SetForegroundWindow(window);
   return true;
 }
 

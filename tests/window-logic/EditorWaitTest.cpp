@@ -22,6 +22,7 @@ enum class Arrival {
   kRunningInstanceActivated,
   kHandedToTheActiveWindowAtOnce,  // the started process ends: a new tab in the window in front
   kHandedToTheActiveWindowLater,
+  kLauncherEndsBeforeItsWindow,  // ended, but the window in front is another program's
   kNoWindow,
   kWindowsUnseen,  // the program cannot see other windows (Wayland without foreign toplevels)
 };
@@ -66,6 +67,7 @@ TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPass
       target = &running;
       break;
     case Arrival::kHandedToTheActiveWindowAtOnce:
+      desktop.SetWindowClassName(source.Window(), "Notepad");
       desktop.SetLauncher([&](std::string_view) {
         const ProcessId launcher = desktop.CreateProcess("launcher").Id();
         desktop.KillProcess(launcher);
@@ -74,12 +76,22 @@ TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPass
       target = &source;
       break;
     case Arrival::kHandedToTheActiveWindowLater:
+      desktop.SetWindowClassName(source.Window(), "notepad");
       desktop.SetLauncher([&](std::string_view) {
         const ProcessId launcher = desktop.CreateProcess("launcher").Id();
         After(2000, [&, launcher] { desktop.KillProcess(launcher); });
         return StartResult{kStarted, launcher};
       });
       target = &source;
+      break;
+    case Arrival::kLauncherEndsBeforeItsWindow:
+      desktop.SetWindowClassName(source.Window(), "OpusApp");
+      desktop.SetLauncher([&](std::string_view) {
+        const ProcessId launcher = desktop.CreateProcess("launcher").Id();
+        desktop.KillProcess(launcher);
+        After(3000, [this] { LaunchEditor(); });
+        return StartResult{kStarted, launcher};
+      });
       break;
     case Arrival::kNoWindow:
       desktop.SetLauncher([](std::string_view) { return StartResult{kStarted, 0}; });
@@ -123,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Arrival::kHandedToTheActiveWindowAtOnce, 500},
         ArrivalCase{"StartedProcessEndsLaterTheActiveWindowAfterAGrace",
                     Arrival::kHandedToTheActiveWindowLater, 2500},
+        ArrivalCase{"LauncherEndsBeforeItsWindowWhichIsWaitedFor",
+                    Arrival::kLauncherEndsBeforeItsWindow, 3000},
         ArrivalCase{"NoWindowWithinTenSeconds", Arrival::kNoWindow, 10000},
         ArrivalCase{"WindowsUnseenWaitsTheDelay", Arrival::kWindowsUnseen, 500}),
     [](const auto& row) { return std::string(row.param.name); });
