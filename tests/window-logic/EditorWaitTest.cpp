@@ -33,7 +33,19 @@ struct ArrivalCase {
   std::uint32_t pasteAfter;  // desktop time from the press to the paste
 };
 
-class EditorArrivalTest : public ActionTest, public ::testing::WithParamInterface<ArrivalCase> {};
+class EditorArrivalTest : public ActionTest, public ::testing::WithParamInterface<ArrivalCase> {
+ protected:
+  // A started process that ends after the time (at once for 0) without a window of its own.
+  StartResult StartLauncherEndingAfter(std::uint32_t milliseconds) {
+    const ProcessId launcher = desktop.CreateProcess("launcher").Id();
+    if (milliseconds == 0) {
+      desktop.KillProcess(launcher);
+    } else {
+      After(milliseconds, [this, launcher] { desktop.KillProcess(launcher); });
+    }
+    return StartResult{kStarted, launcher};
+  }
+};
 
 TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPassed) {
   // An instance of the editor that was open before, behind everything.
@@ -68,29 +80,19 @@ TEST_P(EditorArrivalTest, PastesIntoTheEditorsWindowOnceItIsThereAndDelayHasPass
       break;
     case Arrival::kHandedToTheActiveWindowAtOnce:
       desktop.SetWindowClassName(source.Window(), "Notepad");
-      desktop.SetLauncher([&](std::string_view) {
-        const ProcessId launcher = desktop.CreateProcess("launcher").Id();
-        desktop.KillProcess(launcher);
-        return StartResult{kStarted, launcher};
-      });
+      desktop.SetLauncher([this](std::string_view) { return StartLauncherEndingAfter(0); });
       target = &source;
       break;
     case Arrival::kHandedToTheActiveWindowLater:
       desktop.SetWindowClassName(source.Window(), "notepad");
-      desktop.SetLauncher([&](std::string_view) {
-        const ProcessId launcher = desktop.CreateProcess("launcher").Id();
-        After(2000, [&, launcher] { desktop.KillProcess(launcher); });
-        return StartResult{kStarted, launcher};
-      });
+      desktop.SetLauncher([this](std::string_view) { return StartLauncherEndingAfter(2000); });
       target = &source;
       break;
     case Arrival::kLauncherEndsBeforeItsWindow:
       desktop.SetWindowClassName(source.Window(), "OpusApp");
-      desktop.SetLauncher([&](std::string_view) {
-        const ProcessId launcher = desktop.CreateProcess("launcher").Id();
-        desktop.KillProcess(launcher);
+      desktop.SetLauncher([this](std::string_view) {
         After(3000, [this] { LaunchEditor(); });
-        return StartResult{kStarted, launcher};
+        return StartLauncherEndingAfter(0);
       });
       break;
     case Arrival::kNoWindow:
