@@ -1,5 +1,6 @@
 #include "platform/x11/TargetsListWatch.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace textmantle {
@@ -14,10 +15,15 @@ using std::chrono::seconds;
 constexpr milliseconds kReadEndsWithin{200};
 constexpr seconds kListKeptFor{2};
 
+// The clients asking for one content's targets are a few; the record stays small whatever
+// others do.
+constexpr std::size_t kClientsRemembered = 16;
+
 }  // namespace
 
-TargetsListWatch::TargetsListWatch(xcb_atom_t clipboard, xcb_atom_t targets, Clock now)
-    : clipboard_(clipboard), targets_(targets), now_(std::move(now)) {}
+TargetsListWatch::TargetsListWatch(xcb_atom_t clipboard, xcb_atom_t targets,
+                                   std::uint32_t resourceIdMask, Clock now)
+    : clipboard_(clipboard), targets_(targets), clientMask_(~resourceIdMask), now_(std::move(now)) {}
 
 bool TargetsListWatch::nativeEventFilter(const QByteArray& eventType, void* message,
                                          qintptr* /*result*/) {
@@ -28,6 +34,11 @@ bool TargetsListWatch::nativeEventFilter(const QByteArray& eventType, void* mess
   if (request->selection == clipboard_ && request->target == targets_) {
     listed_ = current_;
     listedAt_ = now_();
+    const std::uint32_t client = request->requestor & clientMask_;
+    if (askedBy_.size() < kClientsRemembered &&
+        std::find(askedBy_.begin(), askedBy_.end(), client) == askedBy_.end()) {
+      askedBy_.push_back(client);
+    }
   }
   return false;
 }
@@ -36,11 +47,16 @@ std::optional<std::chrono::system_clock::time_point> TargetsListWatch::Published
     QStringList formats) {
   formats.sort();
   current_ = formats;
+  askedBy_.clear();
   if (!listedAt_ || listed_ == current_) return std::nullopt;
   const auto stamp = std::chrono::floor<seconds>(*listedAt_ + kReadEndsWithin);
   const auto until = stamp + kListKeptFor;
   if (until <= now_()) return std::nullopt;
   return until;
+}
+
+bool TargetsListWatch::AskedByClientOf(xcb_window_t window) const {
+  return std::find(askedBy_.begin(), askedBy_.end(), window & clientMask_) != askedBy_.end();
 }
 
 }  // namespace textmantle

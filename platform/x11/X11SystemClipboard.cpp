@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <functional>
 
 #include "platform/x11/XcbQueries.h"
 
@@ -21,9 +22,28 @@ bool IsX11TextTarget(std::string_view target) {
   return target == kUtf8TextTarget || target == "STRING" || target == "TEXT";
 }
 
+// How long the previous owner may take to ask for the new content's targets: the applications
+// that do ask within a few milliseconds; one that never asks costs this much on each action.
+constexpr std::chrono::milliseconds kTargetsQuestionGrace{50};
+
 // How long the previous owner may take to answer after losing the clipboard: a busy one is
 // not waited for any longer.
 constexpr std::chrono::milliseconds kPreviousOwnerGrace{300};
+
+// Runs the event loop, so the content is served meanwhile, until done() or the deadline.
+void RunEventsUntil(const std::function<bool()>& done,
+                    std::chrono::steady_clock::time_point deadline) {
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  while (!done()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    wake.start(left);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
 
 // Runs the event loop until the wall clock reaches the time, so the content is served meanwhile.
 void WaitUntil(std::chrono::system_clock::time_point until) {
@@ -39,7 +59,8 @@ void WaitUntil(std::chrono::system_clock::time_point until) {
 
 X11SystemClipboard::X11SystemClipboard(xcb_connection_t* connection)
     : targetsWatch_(xcb::InternAtom(connection, "CLIPBOARD"),
-                    xcb::InternAtom(connection, "TARGETS")) {
+                    xcb::InternAtom(connection, "TARGETS"),
+                    xcb_get_setup(connection)->resource_id_mask) {
   QCoreApplication::instance()->installNativeEventFilter(&targetsWatch_);
 }
 
@@ -68,7 +89,13 @@ void X11SystemClipboard::Publish(std::unique_ptr<QMimeData> content) {
                                          : reader_->ClipboardOwner();
   QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
   // A result is pasted next, most often into the application that owned the clipboard, and
-  // that must know it lost it by then.
+  // that must know it lost it by then. Some learn it only from the new owner's answer to the
+  // question for its targets (LibreOffice with GTK 3), so that answer goes out first; the round
+  // trip then lets the owner handle it.
+  if (previousOwner != XCB_WINDOW_NONE) {
+    RunEventsUntil([&] { return targetsWatch_.AskedByClientOf(previousOwner); },
+                   std::chrono::steady_clock::now() + kTargetsQuestionGrace);
+  }
   reader_->WaitUntilServedBy(previousOwner,
                              std::chrono::steady_clock::now() + kPreviousOwnerGrace);
   // A client still holding the targets of an earlier content would paste nothing of it.

@@ -23,8 +23,8 @@ xcb_atom_t Intern(xcb_connection_t* connection, const std::string& name) {
 }  // namespace
 
 ScriptedClipboardOwner::ScriptedClipboardOwner(
-    std::vector<std::pair<std::string, std::string>> formats, Answer answer)
-    : answer_(answer), connection_(xcb_connect(nullptr, nullptr)) {
+    std::vector<std::pair<std::string, std::string>> formats, Answer answer, LossNotice lossNotice)
+    : answer_(answer), lossNotice_(lossNotice), connection_(xcb_connect(nullptr, nullptr)) {
   if (xcb_connection_has_error(connection_) != 0) {
     xcb_disconnect(connection_);
     throw std::runtime_error("cannot connect to the X server");
@@ -39,6 +39,9 @@ ScriptedClipboardOwner::ScriptedClipboardOwner(
     formats_.emplace_back(Intern(connection_, mimeType), std::move(data));
   }
   xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
+  if (lossNotice_ == LossNotice::kFromNewOwnersTargets) {
+    xcb_set_selection_owner(connection_, window_, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+  }
   xcb_flush(connection_);
   thread_ = std::thread([this] { Serve(); });
 }
@@ -57,9 +60,36 @@ void ScriptedClipboardOwner::Serve() {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       continue;
     }
-    if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
-      Respond(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
-    }
+    Handle(*event);
+  }
+}
+
+void ScriptedClipboardOwner::Handle(const xcb_generic_event_t& event) {
+  switch (event.response_type & 0x7F) {
+    case XCB_SELECTION_REQUEST:
+      Respond(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+      break;
+    case XCB_SELECTION_CLEAR:
+      if (reinterpret_cast<const xcb_selection_clear_event_t&>(event).selection != clipboard_) {
+        break;
+      }
+      if (lossNotice_ == LossNotice::kAtOnce) {
+        knowsItLost_ = true;
+        break;
+      }
+      // Busy for a moment, then it asks who owns what.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      xcb_convert_selection(connection_, window_, clipboard_, targets_, targets_,
+                            XCB_CURRENT_TIME);
+      xcb_flush(connection_);
+      break;
+    case XCB_SELECTION_NOTIFY:
+      if (reinterpret_cast<const xcb_selection_notify_event_t&>(event).target == targets_) {
+        knowsItLost_ = true;
+      }
+      break;
+    default:
+      break;
   }
 }
 

@@ -1,5 +1,5 @@
 // Until when a client may still paste the program's new content by the target list of an
-// earlier one.
+// earlier one, and which clients have asked for the new content's targets.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +18,8 @@ constexpr xcb_atom_t kTargets = 301;
 constexpr xcb_atom_t kUtf8 = 302;
 const QStringList kPlain = {"text/plain", "x-kde-passwordManagerHint"};
 const QStringList kRich = {"text/plain", "text/rtf", "x-kde-passwordManagerHint"};
+// A server that gives each client 21 bits of window ids.
+constexpr std::uint32_t kResourceIdMask = 0x001FFFFF;
 
 // Milliseconds since the epoch on the wall clock.
 system_clock::time_point At(long long ms) {
@@ -26,9 +28,11 @@ system_clock::time_point At(long long ms) {
 
 // Another client asks Qt's window for a target of a selection; returns whether the watch took
 // the event away from Qt.
-bool Ask(TargetsListWatch& watch, xcb_atom_t selection, xcb_atom_t target) {
+bool Ask(TargetsListWatch& watch, xcb_atom_t selection, xcb_atom_t target,
+         xcb_window_t requestor = 0x00600004) {
   xcb_selection_request_event_t request{};
   request.response_type = XCB_SELECTION_REQUEST;
+  request.requestor = requestor;
   request.selection = selection;
   request.target = target;
   return watch.nativeEventFilter("xcb_generic_event_t", &request, nullptr);
@@ -37,7 +41,7 @@ bool Ask(TargetsListWatch& watch, xcb_atom_t selection, xcb_atom_t target) {
 class TargetsListWatchTest : public ::testing::Test {
  protected:
   system_clock::time_point now_ = At(10'300);
-  TargetsListWatch watch_{kClipboard, kTargets, [this] { return now_; }};
+  TargetsListWatch watch_{kClipboard, kTargets, kResourceIdMask, [this] { return now_; }};
 };
 
 TEST_F(TargetsListWatchTest, ANewContentWaitsOnlyForAListOfOtherFormatsReadWithinTwoSeconds) {
@@ -61,7 +65,7 @@ TEST_F(TargetsListWatchTest, ANewContentWaitsOnlyForAListOfOtherFormatsReadWithi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TargetsListWatch watch(kClipboard, kTargets, [this] { return now_; });
+    TargetsListWatch watch(kClipboard, kTargets, kResourceIdMask, [this] { return now_; });
     watch.Published(c.first);
     if (c.askedAt >= 0) {
       now_ = At(c.askedAt);
@@ -84,6 +88,24 @@ TEST_F(TargetsListWatchTest, OnlyTheClipboardsTargetsCountAndQtStillAnswersEvery
 
   EXPECT_FALSE(Ask(watch_, kClipboard, kTargets));
   EXPECT_TRUE(watch_.Published(kRich).has_value());
+}
+
+TEST_F(TargetsListWatchTest, TellsWhichClientsAskedForTheTargetsOfTheContentPublishedLast) {
+  constexpr xcb_window_t kOwner = 0x00600004;  // the window that owned the clipboard
+  watch_.Published(kPlain);
+  Ask(watch_, kClipboard, kTargets, 0x00800001);
+  Ask(watch_, XCB_ATOM_PRIMARY, kTargets, 0x0060009f);
+  Ask(watch_, kClipboard, kUtf8, 0x0060009f);
+  EXPECT_FALSE(watch_.AskedByClientOf(kOwner));
+
+  // Another window of the same client.
+  Ask(watch_, kClipboard, kTargets, 0x0060009f);
+  EXPECT_TRUE(watch_.AskedByClientOf(kOwner));
+  EXPECT_TRUE(watch_.AskedByClientOf(0x00800001));
+
+  watch_.Published(kRich);
+  EXPECT_FALSE(watch_.AskedByClientOf(kOwner));
+  EXPECT_FALSE(watch_.AskedByClientOf(0x00800001));
 }
 
 }  // namespace

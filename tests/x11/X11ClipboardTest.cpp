@@ -248,6 +248,23 @@ TEST_F(X11ClipboardTest, ReadThatFindsTheContentGoneAsksOnceMore) {
   AwaitChange([&owner] { owner.reset(); });
 }
 
+// A result is pasted into the application that owned the clipboard right after it is put; that
+// application must have handled its loss by then, or it pastes its own copy.
+TEST_F(X11ClipboardTest, APutEndsOnceAnOwnerThatAsksTheNewOwnerHasLearnedItLostTheClipboard) {
+  std::unique_ptr<test::ScriptedClipboardOwner> owner;
+  AwaitChange([&owner] {
+    owner = std::make_unique<test::ScriptedClipboardOwner>(
+        std::vector<std::pair<std::string, std::string>>{{"text/plain", "its own copy"}},
+        test::ScriptedClipboardOwner::Answer::kAtOnce,
+        test::ScriptedClipboardOwner::LossNotice::kFromNewOwnersTargets);
+  });
+  ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  ASSERT_TRUE(clipboard_.EmptyClipboard());
+  ASSERT_TRUE(clipboard_.SetClipboardData(kFormatUnicodeText, Utf16TextBlock(u"result")));
+  ASSERT_TRUE(clipboard_.CloseClipboard());
+  EXPECT_TRUE(owner->KnowsItLost());
+}
+
 TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsAskedOnceUntilTheTimeoutAndNotAgain) {
   std::unique_ptr<test::ScriptedClipboardOwner> owner;
   AwaitChange([&owner] {
