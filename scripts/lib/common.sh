@@ -16,7 +16,7 @@ TEXTMANTLE_LINUX_PACKAGES=(
 TEXTMANTLE_TEST_PACKAGES=(
   clang procps libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   fonts-dejavu-extra x11-xkb-utils xkb-data featherpad gedit dbus-x11 x11-xserver-utils python3
-  xterm lxterminal libreoffice-writer
+  xterm lxterminal libreoffice-writer libreoffice-gtk3
   # The Wayland backend's tests: a headless sway and weston, wtype's virtual keyboard,
   # wl-clipboard, more editors (KDE's kwrite, GNOME Text Editor), Qt 5's wayland platform for
   # featherpad and kwrite, a native Wayland terminal, and the openssl command for the

@@ -1,7 +1,8 @@
-"""LibreOffice Writer, with its generic X11 plug-in (and, by hand, with its GTK 3 integration):
-slot 1 encrypts and decrypts in place, again and again. Writer pastes its own copy until it has
-handled losing the clipboard, and keeps the list of targets it last read for two seconds; each
-paste must still bring the program's result."""
+"""LibreOffice Writer, with its generic X11 plug-in and with its GTK 3 integration: slot 1
+encrypts and decrypts in place, again and again. Writer pastes its own copy until it has handled
+losing the clipboard (with GTK 3, until it has the new owner's list of targets), and keeps the
+list of targets it last read for two seconds; each paste must still bring the program's
+result."""
 
 import os
 import shutil
@@ -141,16 +142,7 @@ class WriterTest(ProgramTestCase):
 
 
 class WriterGtk3Test(WriterTest):
-    """Run by hand (libreoffice-gtk3, TEXTMANTLE_E2E_WRITER_GTK3=1): under AddressSanitizer the
-    first paste brings Writer's own earlier copy: the GTK 3 integration can still
-    learn too late that it lost the clipboard."""
     PLUGIN = "gtk3"
-
-    @classmethod
-    def setUpClass(cls):
-        if not os.environ.get("TEXTMANTLE_E2E_WRITER_GTK3"):
-            raise unittest.SkipTest("set TEXTMANTLE_E2E_WRITER_GTK3=1 to run it")
-        super().setUpClass()
 
 
 if __name__ == "__main__":
