@@ -12,6 +12,7 @@
 #include "platform/linux/HiddenWindows.h"
 #include "platform/linux/MimeClipboardService.h"
 #include "platform/linux/QtEventLoop.h"
+#include "platform/x11/ClientLeaderWindow.h"
 #include "platform/x11/X11SystemClipboard.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Windows.h"
@@ -46,7 +47,8 @@ X11Display QtX11Display() {
 class X11Platform final : public Platform {
  public:
   explicit X11Platform(const X11Display& display)
-      : desktop_(display.connection, display.root),
+      : clientLeader_(display.connection),
+        desktop_(display.connection, display.root),
         windows_(hidden_, desktop_),
         systemClipboard_(display.connection),
         clipboard_(systemClipboard_, windows_, [this]() -> const CodePage& { return codePage_; }),
@@ -65,6 +67,7 @@ class X11Platform final : public Platform {
 
  private:
   CodePage codePage_;
+  ClientLeaderWindow clientLeader_;
   X11Desktop desktop_;
   HiddenWindows hidden_;
   X11WindowService windows_;

@@ -84,11 +84,18 @@ class EditorSlotTest(ProgramTestCase):
                 else:
                     self.desktop.wait_for_clipboard_text(encrypt(text))
                 self.program.wait_out_clear_timer()
-                # Its own, or nobody's: a window without WM_CLASS tells no owner.
-                own = [window for window, (wm_class, pid) in self.desktop.managed_windows().items()
-                       if pid == self.program.process.pid or wm_class is None]
-                self.assertEqual(own, [self.program.window])
+                self.assertEqual(self.own_managed_windows(), [self.program.window])
                 self.desktop.stop_processes(EDITORS)
+        # A tool that finds the program's windows by their title and maps them (Qt's client
+        # leader among them, unmapped and titled alike) adds none to the desktop.
+        self.desktop.xdotool("search", "--name", "^Textmantle$", "windowmap", "--sync", "%@")
+        self.assertEqual(self.own_managed_windows(), [self.program.window])
+
+    def own_managed_windows(self):
+        """The program's managed windows, or nobody's: a window without WM_CLASS tells no
+        owner."""
+        return [window for window, (wm_class, pid) in self.desktop.managed_windows().items()
+                if pid == self.program.process.pid or wm_class is None]
 
     def test_slot2_with_an_editor_that_cannot_start_changes_nothing_in_the_source(self):
         text = "Not into the source"
