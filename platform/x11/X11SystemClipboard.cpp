@@ -5,7 +5,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/x11/XcbQueries.h"
 
@@ -22,12 +26,18 @@ bool IsX11TextTarget(std::string_view target) {
   return target == kUtf8TextTarget || target == "STRING" || target == "TEXT";
 }
 
-// How long the previous owner may take to ask for the new content's targets: the applications
-// that do ask within a few milliseconds; one that never asks costs this much on each action.
-constexpr std::chrono::milliseconds kTargetsQuestionGrace{50};
+// LibreOffice with GTK 3 marks its content with a target of its own (with its process id) and
+// takes a change of the clipboard's owner for a loss only when the new owner's targets lack it.
+constexpr std::string_view kLibreOfficeOwnTargetPrefix = "application/x-libreoffice-internal-id-";
 
-// How long the previous owner may take to answer after losing the clipboard: a busy one is
-// not waited for any longer.
+bool LearnsLossFromNewOwnersTargets(const std::vector<std::string>& targets) {
+  return std::any_of(targets.begin(), targets.end(), [](const std::string& target) {
+    return target.starts_with(kLibreOfficeOwnTargetPrefix);
+  });
+}
+
+// How long the previous owner may take to ask and to answer after losing the clipboard: a busy
+// one is not waited for any longer.
 constexpr std::chrono::milliseconds kPreviousOwnerGrace{300};
 
 // Runs the event loop, so the content is served meanwhile, until done() or the deadline.
@@ -89,15 +99,13 @@ void X11SystemClipboard::Publish(std::unique_ptr<QMimeData> content) {
                                          : reader_->ClipboardOwner();
   QGuiApplication::clipboard()->setMimeData(content.release(), QClipboard::Clipboard);
   // A result is pasted next, most often into the application that owned the clipboard, and
-  // that must know it lost it by then. Some learn it only from the new owner's answer to the
-  // question for its targets (LibreOffice with GTK 3), so that answer goes out first; the round
-  // trip then lets the owner handle it.
-  if (previousOwner != XCB_WINDOW_NONE) {
-    RunEventsUntil([&] { return targetsWatch_.AskedByClientOf(previousOwner); },
-                   std::chrono::steady_clock::now() + kTargetsQuestionGrace);
+  // that must know it lost it by then. One that learns it only from the new owner's targets
+  // asks for them within milliseconds; the round trip then lets it handle the answer.
+  const auto deadline = std::chrono::steady_clock::now() + kPreviousOwnerGrace;
+  if (previousOwner != XCB_WINDOW_NONE && previousOwner == ownerAskingNewOwner_) {
+    RunEventsUntil([&] { return targetsWatch_.AskedByClientOf(previousOwner); }, deadline);
   }
-  reader_->WaitUntilServedBy(previousOwner,
-                             std::chrono::steady_clock::now() + kPreviousOwnerGrace);
+  reader_->WaitUntilServedBy(previousOwner, deadline);
   // A client still holding the targets of an earlier content would paste nothing of it.
   if (listMayBeHeld) WaitUntil(*listMayBeHeld);
 }
@@ -145,6 +153,9 @@ SystemClipboard::OwnerFormats X11SystemClipboard::FormatsFromOwner(
     case SelectionReader::Outcome::kRefused:
       return {};
   }
+  ownerAskingNewOwner_ = LearnsLossFromNewOwnersTargets(targets.names)
+                            ? Reader().ClipboardOwner()
+                            : xcb_window_t{XCB_WINDOW_NONE};
   OwnerFormats formats{OwnerReply::Outcome::kAnswered, {}};
   bool text = false;
   for (const std::string& target : targets.names) {

@@ -33,6 +33,9 @@ class X11SystemClipboard final : public SystemClipboard {
 
   std::unique_ptr<SelectionReader> reader_;
   TargetsListWatch targetsWatch_;
+  // The owner whose targets, when last listed, told that it learns of losing the clipboard only
+  // from the new owner's targets.
+  xcb_window_t ownerAskingNewOwner_ = XCB_WINDOW_NONE;
   // Ends the connection to the clipboard's change signal with this object.
   QObject signalContext_;
 };

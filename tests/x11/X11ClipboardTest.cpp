@@ -249,16 +249,21 @@ TEST_F(X11ClipboardTest, ReadThatFindsTheContentGoneAsksOnceMore) {
 }
 
 // A result is pasted into the application that owned the clipboard right after it is put; that
-// application must have handled its loss by then, or it pastes its own copy.
+// application must have handled its loss by then, or it pastes its own copy. LibreOffice with
+// GTK 3 tells by a target of its own that it learns of the loss only from the new owner's
+// targets.
 TEST_F(X11ClipboardTest, APutEndsOnceAnOwnerThatAsksTheNewOwnerHasLearnedItLostTheClipboard) {
   std::unique_ptr<test::ScriptedClipboardOwner> owner;
   AwaitChange([&owner] {
     owner = std::make_unique<test::ScriptedClipboardOwner>(
-        std::vector<std::pair<std::string, std::string>>{{"text/plain", "its own copy"}},
+        std::vector<std::pair<std::string, std::string>>{
+            {"text/plain", "its own copy"}, {"application/x-libreoffice-internal-id-4242", ""}},
         test::ScriptedClipboardOwner::Answer::kAtOnce,
         test::ScriptedClipboardOwner::LossNotice::kFromNewOwnersTargets);
   });
   ASSERT_TRUE(clipboard_.OpenClipboard(kNoWindow));
+  // The copy is read first, its formats listed.
+  ASSERT_EQ(clipboard_.GetClipboardData(kFormatUnicodeText), Utf16TextBlock(u"its own copy"));
   ASSERT_TRUE(clipboard_.EmptyClipboard());
   ASSERT_TRUE(clipboard_.SetClipboardData(kFormatUnicodeText, Utf16TextBlock(u"result")));
   ASSERT_TRUE(clipboard_.CloseClipboard());
