@@ -57,12 +57,8 @@ void RunEventsUntil(const std::function<bool()>& done,
 
 // Runs the event loop until the wall clock reaches the time, so the content is served meanwhile.
 void WaitUntil(std::chrono::system_clock::time_point until) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-      until - std::chrono::system_clock::now());
-  if (left.count() <= 0) return;
-  QEventLoop loop;
-  QTimer::singleShot(left, &loop, &QEventLoop::quit);
-  loop.exec();
+  RunEventsUntil([] { return false; },
+                 std::chrono::steady_clock::now() + (until - std::chrono::system_clock::now()));
 }
 
 }  // namespace
