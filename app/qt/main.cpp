@@ -1,6 +1,6 @@
 // textmantle: the tray program on Linux, on the X11 desktop or natively on Wayland; and its
 // commands --hotkey, --diagnose, --help and --version.
-#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -213,8 +213,11 @@ int Run(int argc, char** argv) {
 }  // namespace textmantle
 
 int main(int argc, char** argv) {
-  // The key and the texts pass through buffers of Qt's and ours alike: no core dump and no
-  // debugger of the same user may read them.
-  prctl(PR_SET_DUMPABLE, 0);
+  // The key and the texts pass through buffers of Qt's and ours alike: no core file of this
+  // process, whoever handles crashes (systemd-coredump honours the limit too). The process stays
+  // dumpable: the desktop's portal service must be able to look at /proc/PID/root of its
+  // callers, and refuses a process that hides it.
+  const rlimit noCoreFile{0, 0};
+  setrlimit(RLIMIT_CORE, &noCoreFile);
   return textmantle::Run(argc, argv);
 }
