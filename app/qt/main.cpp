@@ -25,6 +25,7 @@
 #include "app/qt/TrayIcon.h"
 #include "platform/ProgramFiles.h"
 #include "platform/portal/PortalOffer.h"
+#include "platform/portal/PortalRegistry.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
 
@@ -37,6 +38,8 @@ constexpr char kWaylandNote[] =
     "Wayland session: hotkeys work only while an X11 application has the focus";
 constexpr char kHotKeyCommand[] = "the command `textmantle --hotkey N` over the session bus";
 constexpr char kQtPlatformVariable[] = "QT_QPA_PLATFORM";
+// The application id: the D-Bus name the program owns, and the name of its desktop file.
+constexpr const char* kApplicationId = kHotKeyBusName;
 
 SessionMechanisms DescribeSession(DesktopBackend backend) {
   if (backend == DesktopBackend::kWayland) return DescribeWaylandSession();
@@ -58,14 +61,34 @@ void AddHotKeyCommand(SessionMechanisms& mechanisms, const std::string& busProbl
       mechanisms.hotkeys.empty() ? kHotKeyCommand : std::string("; also ") + kHotKeyCommand;
 }
 
+// On Wayland the portals serve the program: they learn its id before any call. Empty when
+// they did; otherwise why not.
+QString RegisterApplication(DesktopBackend backend) {
+  if (backend != DesktopBackend::kWayland) return {};
+  return RegisterWithPortals(QString::fromLatin1(kApplicationId));
+}
+
+// The line of the diagnosis that tells whether the portals know the program by its id.
+std::string ApplicationIdLine(const QString& problem) {
+  return std::string("Application id: ") + kApplicationId +
+         (problem.isEmpty()
+              ? " (registered with the desktop's portals)"
+              : " (not registered with the desktop's portals: " + problem.toStdString() + ")") +
+         "\n";
+}
+
 int Diagnose(DesktopBackend backend, int& argc, char** argv) {
   const QCoreApplication application(argc, argv);
+  const QString registration = RegisterApplication(backend);
   SessionMechanisms mechanisms = DescribeSession(backend);
   AddHotKeyCommand(mechanisms, QDBusConnection::sessionBus().isConnected()
                                    ? std::string()
                                    : "no session bus: `textmantle --hotkey N` cannot reach the "
                                      "program (start it in a desktop session with D-Bus)");
   std::fputs(DiagnosisText(mechanisms).c_str(), stdout);
+  if (backend == DesktopBackend::kWayland) {
+    std::fputs(ApplicationIdLine(registration).c_str(), stdout);
+  }
   return 0;
 }
 
@@ -120,6 +143,8 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   // window title, and the warning box would no longer be titled "Warning".
   QApplication::setApplicationName(kTitle);
   QApplication::setWindowIcon(ProgramIcon());
+  // Without an id the portals still serve the program; --diagnose tells why there is none.
+  RegisterApplication(backend);
 
   // The window comes after the platform; what the platform tells before it is shown waits.
   MainWindow* shown = nullptr;

@@ -1,7 +1,8 @@
 """A stand-in for the desktop's portal service (org.freedesktop.portal.Desktop) on a private
 session bus: GlobalShortcuts, RemoteDesktop with its keyboard, and the Clipboard portal, as
-their interface descriptions in xdg-desktop-portal specify them, plus a focused application
-that copies its selection at Ctrl+C and pastes the clipboard at Ctrl+V.
+their interface descriptions in xdg-desktop-portal specify them, and the host registry of
+application ids (org.freedesktop.host.portal.Registry), plus a focused application that copies
+its selection at Ctrl+C and pastes the clipboard at Ctrl+V.
 
 The tests drive it through org.textmantle.test.PortalMock at /org/textmantle/test, and read
 what it saw as JSON lines in the log file given on the command line.
@@ -26,6 +27,7 @@ PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REMOTE = "org.freedesktop.portal.RemoteDesktop"
 CLIPBOARD = "org.freedesktop.portal.Clipboard"
+REGISTRY = "org.freedesktop.host.portal.Registry"
 CONTROL = "org.textmantle.test.PortalMock"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
@@ -140,6 +142,13 @@ class Portal(RemoteDesktopSessions):
         if interface in self.options.without:
             raise dbus.exceptions.DBusException(
                 "No such interface", name="org.freedesktop.DBus.Error.UnknownMethod")
+
+    # The host registry: the application id of a program outside any sandbox
+
+    @dbus.service.method(REGISTRY, in_signature="sa{sv}")
+    def Register(self, app_id, options):
+        self.refuse_missing(REGISTRY)
+        self.record("register", app_id=str(app_id))
 
     # GlobalShortcuts
 
