@@ -40,9 +40,12 @@ constexpr char kHotKeyCommand[] = "the command `textmantle --hotkey N` over the 
 constexpr char kQtPlatformVariable[] = "QT_QPA_PLATFORM";
 // The application id: the D-Bus name the program owns, and the name of its desktop file.
 constexpr const char* kApplicationId = kHotKeyBusName;
+// --diagnose with a portal that refused the program.
+constexpr int kRefusedStatus = 1;
 
-SessionMechanisms DescribeSession(DesktopBackend backend) {
-  if (backend == DesktopBackend::kWayland) return DescribeWaylandSession();
+// tryPortals: see DescribeWaylandSession.
+SessionMechanisms DescribeSession(DesktopBackend backend, bool tryPortals) {
+  if (backend == DesktopBackend::kWayland) return DescribeWaylandSession(tryPortals);
   SessionMechanisms mechanisms = DescribeX11Session();
   if (IsWaylandSession() && !mechanisms.hotkeys.empty()) {
     mechanisms.hotkeys += " (only while an X11 application has the focus)";
@@ -80,7 +83,7 @@ std::string ApplicationIdLine(const QString& problem) {
 int Diagnose(DesktopBackend backend, int& argc, char** argv) {
   const QCoreApplication application(argc, argv);
   const QString registration = RegisterApplication(backend);
-  SessionMechanisms mechanisms = DescribeSession(backend);
+  SessionMechanisms mechanisms = DescribeSession(backend, true);
   AddHotKeyCommand(mechanisms, QDBusConnection::sessionBus().isConnected()
                                    ? std::string()
                                    : "no session bus: `textmantle --hotkey N` cannot reach the "
@@ -89,7 +92,7 @@ int Diagnose(DesktopBackend backend, int& argc, char** argv) {
   if (backend == DesktopBackend::kWayland) {
     std::fputs(ApplicationIdLine(registration).c_str(), stdout);
   }
-  return 0;
+  return mechanisms.refusals.empty() ? 0 : kRefusedStatus;
 }
 
 int SendHotKey(int slot, int& argc, char** argv) {
@@ -175,7 +178,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
   window.show();
 
-  SessionMechanisms mechanisms = DescribeSession(backend);
+  SessionMechanisms mechanisms = DescribeSession(backend, false);
   AddHotKeyCommand(mechanisms, hotKeyCommand.Problem());
   for (const std::string& problem : mechanisms.problems) {
     std::fprintf(stderr, "textmantle: %s\n", problem.c_str());

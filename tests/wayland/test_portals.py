@@ -72,7 +72,25 @@ class PortalDiagnoseTest(PortalSession):
         self.assertNotIn("Missing", report)
         self.assertIn("Application id: org.textmantle.Textmantle (registered with the desktop's "
                       "portals)", report)
+        # Registered first, then each portal tried with a session that is closed again.
+        events = [e["event"] for e in self.events() if e["event"] != "ready"]
+        self.assertEqual(events[0], "register")
         self.assertEqual(self.events("register")[0]["app_id"], "org.textmantle.Textmantle")
+        self.assertIn("shortcuts-session", events)
+        self.assertIn("request-clipboard", events)
+        self.assertEqual(events.count("session-closed"), 2)
+
+    def test_a_portal_that_refuses_the_program_is_named_with_its_reason(self):
+        self.start_mock("--refuse-caller", "Unable to open /proc/1/root")
+        self.addCleanup(self.start_mock)
+        result = self.session.run([PROGRAM, "--diagnose"])
+        self.assertEqual(result.returncode, 1)
+        report = result.stdout.decode()
+        self.assertIn("Refused: the GlobalShortcuts portal (org.freedesktop.portal.GlobalShortcuts)"
+                      ": Portal operation not allowed: Unable to open /proc/1/root", report)
+        self.assertIn("Refused: the RemoteDesktop portal's keyboard", report)
+        self.assertIn("Hotkeys: the command `textmantle --hotkey N`", report)
+        self.assertIn("Keystrokes: none", report)
 
     def test_what_a_portal_lacks_is_missing_and_the_rest_still_serves(self):
         for without, expected in (
