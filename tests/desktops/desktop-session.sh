@@ -1,7 +1,8 @@
 #!/bin/bash
 # Inside the Debian 13 root, as root: a desktop headless with its real portals, run as an
 # ordinary user, and in that session `textmantle --diagnose`, then the program itself for a
-# while (a copy beside its settings, in program/).
+# while (a copy beside its settings, in program/). GNOME Shell runs with --unsafe-mode, so that
+# its windows can be listed (windows.txt: "class|title;...").
 #
 #   desktop-session.sh gnome|kde FOLDER PROGRAM
 #
@@ -42,7 +43,7 @@ exec setpriv --reuid="$user" --regid="$user" --clear-groups \
   dbus-run-session -- /bin/bash -uc '
     desktop=$1 folder=$2 program=$3
     if [ "$desktop" = gnome ]; then
-      gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 \
+      gnome-shell --headless --unsafe-mode --wayland --no-x11 --virtual-monitor 1280x800 \
         >"$folder/compositor.log" 2>&1 &
     else
       QT_QPA_PLATFORM=offscreen "$folder/kwin_wayland" --virtual --no-lockscreen \
@@ -68,11 +69,18 @@ exec setpriv --reuid="$user" --regid="$user" --clear-groups \
       grep -q "RemoteDesktop" "$folder/diagnose.out" && break
       sleep 1
     done
-    # Long enough to bind its shortcuts (GNOME then asks the user to confirm them, and waits).
+    # Until its shortcuts are bound, or GNOME asks the user to confirm them (and waits).
     "$folder/program/textmantle" >"$folder/program.log" 2>&1 &
     running=$!
     for _ in $(seq 20); do
       grep -q "Desktop shortcuts:" "$folder/program.log" && break
+      if [ "$desktop" = gnome ]; then
+        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+          --method org.gnome.Shell.Eval "global.get_window_actors().map(a =>
+            a.meta_window.get_wm_class() + \"|\" + a.meta_window.get_title()).join(\";\")" \
+          >"$folder/windows.txt" 2>&1
+        grep -q "Add Keyboard Shortcuts" "$folder/windows.txt" && break
+      fi
       sleep 1
     done
     kill $running $backend $compositor

@@ -83,13 +83,15 @@ class GnomeTest(DesktopSession, unittest.TestCase):
                       "portals)", report)
         self.assertNotIn("Refused", report)
         self.assertNotIn("not allowed", self.log("diagnose.err"))
-        # The program itself: the portal serves it, and GNOME takes its shortcuts to ask the user
-        # about them. Without an id, GNOME's shortcuts provider (started on the session bus,
-        # which writes its output) discards them at once: "invalid app_id", and the program
-        # says that the desktop could not do its shortcuts.
+        # The program itself: the portal serves it, and GNOME asks the user to confirm its
+        # shortcuts in a window of its settings' shortcuts provider. Without an id, the provider
+        # (started on the session bus, which writes its output) discards them at once: "invalid
+        # app_id", and the program says that the desktop could not do its shortcuts.
         program = self.log("program.log")
         self.assertNotIn("not allowed", program, self.logs())
-        self.assertNotIn("could not do the program's shortcuts", program, self.logs())
+        self.assertIn("org.gnome.Settings.GlobalShortcutsProvider|Add Keyboard Shortcuts",
+                      self.log("windows.txt"), self.logs())
+        self.assertNotIn("could not do the program's shortcuts", program)
         self.assertNotIn("invalid app_id", self.session.stderr)
 
 
