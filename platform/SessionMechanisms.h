@@ -14,6 +14,9 @@ struct SessionMechanisms {
   std::string keystrokes;
   std::string clipboard;
   std::vector<std::string> problems;
+  // The mechanisms that the desktop lists but refused the program when tried, with its reason
+  // (only `textmantle --diagnose` tries them).
+  std::vector<std::string> refusals;
 };
 
 }  // namespace textmantle

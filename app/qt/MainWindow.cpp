@@ -91,6 +91,10 @@ void MainWindow::CreateControls() {
   AddLabel("Label4");
   keyName_ = Place(new QLineEdit(this), "KeyName");
   keyName_->setEchoMode(QLineEdit::Password);
+  // Qt keeps each typed character in the field's undo history, even in a password field that
+  // offers no undo; setting the text anew drops it once the user is done typing.
+  connect(keyName_, &QLineEdit::editingFinished, this,
+          [this] { keyName_->setText(keyName_->text()); });
 
   AddLabel("Label5");
   lineValue_ = Place(new QSpinBox(this), "LineValue");

@@ -18,6 +18,7 @@ std::string DiagnosisText(const SessionMechanisms& mechanisms) {
   text += "Keystrokes: " + OrNone(mechanisms.keystrokes) + "\n";
   text += "Clipboard: " + OrNone(mechanisms.clipboard) + "\n";
   for (const std::string& problem : mechanisms.problems) text += "Missing: " + problem + "\n";
+  for (const std::string& refusal : mechanisms.refusals) text += "Refused: " + refusal + "\n";
   return text;
 }
 

@@ -1,6 +1,6 @@
 // textmantle: the tray program on Linux, on the X11 desktop or natively on Wayland; and its
 // commands --hotkey, --diagnose, --help and --version.
-#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -25,6 +25,7 @@
 #include "app/qt/TrayIcon.h"
 #include "platform/ProgramFiles.h"
 #include "platform/portal/PortalOffer.h"
+#include "platform/portal/PortalRegistry.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
 
@@ -37,9 +38,14 @@ constexpr char kWaylandNote[] =
     "Wayland session: hotkeys work only while an X11 application has the focus";
 constexpr char kHotKeyCommand[] = "the command `textmantle --hotkey N` over the session bus";
 constexpr char kQtPlatformVariable[] = "QT_QPA_PLATFORM";
+// The application id: the D-Bus name the program owns, and the name of its desktop file.
+constexpr const char* kApplicationId = kHotKeyBusName;
+// --diagnose with a portal that refused the program.
+constexpr int kRefusedStatus = 1;
 
-SessionMechanisms DescribeSession(DesktopBackend backend) {
-  if (backend == DesktopBackend::kWayland) return DescribeWaylandSession();
+// tryPortals: see DescribeWaylandSession.
+SessionMechanisms DescribeSession(DesktopBackend backend, bool tryPortals) {
+  if (backend == DesktopBackend::kWayland) return DescribeWaylandSession(tryPortals);
   SessionMechanisms mechanisms = DescribeX11Session();
   if (IsWaylandSession() && !mechanisms.hotkeys.empty()) {
     mechanisms.hotkeys += " (only while an X11 application has the focus)";
@@ -58,15 +64,35 @@ void AddHotKeyCommand(SessionMechanisms& mechanisms, const std::string& busProbl
       mechanisms.hotkeys.empty() ? kHotKeyCommand : std::string("; also ") + kHotKeyCommand;
 }
 
+// On Wayland the portals serve the program: they learn its id before any call. Empty when
+// they did; otherwise why not.
+QString RegisterApplication(DesktopBackend backend) {
+  if (backend != DesktopBackend::kWayland) return {};
+  return RegisterWithPortals(QString::fromLatin1(kApplicationId));
+}
+
+// The line of the diagnosis that tells whether the portals know the program by its id.
+std::string ApplicationIdLine(const QString& problem) {
+  return std::string("Application id: ") + kApplicationId +
+         (problem.isEmpty()
+              ? " (registered with the desktop's portals)"
+              : " (not registered with the desktop's portals: " + problem.toStdString() + ")") +
+         "\n";
+}
+
 int Diagnose(DesktopBackend backend, int& argc, char** argv) {
   const QCoreApplication application(argc, argv);
-  SessionMechanisms mechanisms = DescribeSession(backend);
+  const QString registration = RegisterApplication(backend);
+  SessionMechanisms mechanisms = DescribeSession(backend, true);
   AddHotKeyCommand(mechanisms, QDBusConnection::sessionBus().isConnected()
                                    ? std::string()
                                    : "no session bus: `textmantle --hotkey N` cannot reach the "
                                      "program (start it in a desktop session with D-Bus)");
   std::fputs(DiagnosisText(mechanisms).c_str(), stdout);
-  return 0;
+  if (backend == DesktopBackend::kWayland) {
+    std::fputs(ApplicationIdLine(registration).c_str(), stdout);
+  }
+  return mechanisms.refusals.empty() ? 0 : kRefusedStatus;
 }
 
 int SendHotKey(int slot, int& argc, char** argv) {
@@ -120,6 +146,8 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   // window title, and the warning box would no longer be titled "Warning".
   QApplication::setApplicationName(kTitle);
   QApplication::setWindowIcon(ProgramIcon());
+  // Without an id the portals still serve the program; --diagnose tells why there is none.
+  RegisterApplication(backend);
 
   // The window comes after the platform; what the platform tells before it is shown waits.
   MainWindow* shown = nullptr;
@@ -150,7 +178,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
   window.show();
 
-  SessionMechanisms mechanisms = DescribeSession(backend);
+  SessionMechanisms mechanisms = DescribeSession(backend, false);
   AddHotKeyCommand(mechanisms, hotKeyCommand.Problem());
   for (const std::string& problem : mechanisms.problems) {
     std::fprintf(stderr, "textmantle: %s\n", problem.c_str());
@@ -213,8 +241,11 @@ int Run(int argc, char** argv) {
 }  // namespace textmantle
 
 int main(int argc, char** argv) {
-  // The key and the texts pass through buffers of Qt's and ours alike: no core dump and no
-  // debugger of the same user may read them.
-  prctl(PR_SET_DUMPABLE, 0);
+  // The key and the texts pass through buffers of Qt's and ours alike: no core file of this
+  // process, whoever handles crashes (systemd-coredump honours the limit too). The process stays
+  // dumpable: the desktop's portal service must be able to look at /proc/PID/root of its
+  // callers, and refuses a process that hides it.
+  const rlimit noCoreFile{0, 0};
+  setrlimit(RLIMIT_CORE, &noCoreFile);
   return textmantle::Run(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "platform/portal/PortalClipboard.h"
 #include "platform/portal/PortalKeystrokes.h"
 #include "platform/portal/PortalOffer.h"
+#include "platform/portal/PortalTrial.h"
 #include "platform/portal/RemoteDesktopSession.h"
 #include "platform/wayland/ActivationToken.h"
 #include "platform/wayland/CommandHotKeys.h"
@@ -117,6 +118,29 @@ SessionMechanisms Describe(const WaylandConnection& connection, const PortalOffe
     found.problems.push_back(kNoVirtualKeyboard);
   }
   return found;
+}
+
+// Moves a portal mechanism that the desktop refused the program from its job to the refusals.
+void Refuse(SessionMechanisms& found, std::string& mechanism, const std::string& reason) {
+  found.refusals.push_back(mechanism + ": " + reason);
+  mechanism.clear();
+}
+
+void TryPortals(SessionMechanisms& found) {
+  if (found.hotkeys == kPortalHotKeysName) {
+    const std::string refusal =
+        PortalSessionRefusal("org.freedesktop.portal.GlobalShortcuts", false);
+    if (!refusal.empty()) Refuse(found, found.hotkeys, refusal);
+  }
+  const bool keystrokes = found.keystrokes == kPortalKeystrokesName;
+  const bool clipboard = found.clipboard == kPortalClipboardName;
+  if (!keystrokes && !clipboard) return;
+  // Both share one RemoteDesktop session; the clipboard is requested in it.
+  const std::string refusal =
+      PortalSessionRefusal("org.freedesktop.portal.RemoteDesktop", clipboard);
+  if (refusal.empty()) return;
+  if (keystrokes) Refuse(found, found.keystrokes, refusal);
+  if (clipboard) Refuse(found, found.clipboard, refusal);
 }
 
 // The RemoteDesktop session that the portals' keystrokes and clipboard share; nullptr when
@@ -237,10 +261,12 @@ bool WaylandOffersDataControl() {
   }
 }
 
-SessionMechanisms DescribeWaylandSession() {
+SessionMechanisms DescribeWaylandSession(bool tryPortals) {
   try {
     const WaylandConnection connection;
-    return Describe(connection, FindPortals());
+    SessionMechanisms found = Describe(connection, FindPortals());
+    if (tryPortals) TryPortals(found);
+    return found;
   } catch (const std::exception& error) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     SessionMechanisms found;

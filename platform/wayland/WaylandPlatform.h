@@ -30,7 +30,9 @@ bool WaylandCompositorReachable();
 bool WaylandOffersDataControl();
 
 // What the compositor of WAYLAND_DISPLAY and the desktop's portals offer the program; needs a
-// QCoreApplication (for the session bus), no QGuiApplication.
-SessionMechanisms DescribeWaylandSession();
+// QCoreApplication (for the session bus), no QGuiApplication. With tryPortals, each portal in
+// use is tried with a session of its own, and one that refuses the program is named among the
+// refusals instead.
+SessionMechanisms DescribeWaylandSession(bool tryPortals);
 
 }  // namespace textmantle

@@ -25,6 +25,8 @@ TEXTMANTLE_TEST_PACKAGES=(
   # The portals' tests: a stand-in portal service in Python with D-Bus and GLib, and KDE
   # Plasma's own portal stack on a headless KWin.
   python3-dbus python3-gi gir1.2-glib-2.0 kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
+  # The current desktops (GNOME Shell 48) in a Debian 13 root that scripts/test-root makes.
+  debootstrap
 )
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.

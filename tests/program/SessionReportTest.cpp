@@ -7,7 +7,7 @@ namespace {
 
 TEST(SessionReport, NamesEachMechanism) {
   const SessionMechanisms x11{
-      "X11 (display :1)", "X11 key grabs", "X11 XTest", "X11 CLIPBOARD selection", {}};
+      "X11 (display :1)", "X11 key grabs", "X11 XTest", "X11 CLIPBOARD selection", {}, {}};
   EXPECT_EQ(DiagnosisText(x11),
             "Session: X11 (display :1)\n"
             "Hotkeys: X11 key grabs\n"
@@ -18,16 +18,21 @@ TEST(SessionReport, NamesEachMechanism) {
             "X11 CLIPBOARD selection");
 }
 
-TEST(SessionReport, SaysWhatIsMissingAndTheStatusBarShowsTheFirstProblem) {
-  const SessionMechanisms lacking{
-      "Wayland (wayland-1)", "", "", "", {"no data-control", "no keys"}};
+TEST(SessionReport, SaysWhatIsMissingAndRefusedAndTheStatusBarShowsTheFirstProblem) {
+  const SessionMechanisms lacking{"Wayland (wayland-1)",
+                                  "",
+                                  "",
+                                  "",
+                                  {"no data-control", "no keys"},
+                                  {"the RemoteDesktop portal: not allowed"}};
   EXPECT_EQ(DiagnosisText(lacking),
             "Session: Wayland (wayland-1)\n"
             "Hotkeys: none\n"
             "Keystrokes: none\n"
             "Clipboard: none\n"
             "Missing: no data-control\n"
-            "Missing: no keys\n");
+            "Missing: no keys\n"
+            "Refused: the RemoteDesktop portal: not allowed\n");
   EXPECT_EQ(StatusLine(lacking), "no data-control");
 }
 

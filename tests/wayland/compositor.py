@@ -27,7 +27,7 @@ def missing_binaries(*names):
     return [name for name in names if shutil.which(name) is None]
 
 
-def _test_user():
+def test_user():
     """(uid, gid) to run the session as: the caller's own unless it is root."""
     if os.geteuid() != 0:
         return os.getuid(), os.getgid()
@@ -49,7 +49,7 @@ class Session(TestSession):
     """A compositor session, up from construction until close()."""
 
     def __init__(self, compositor="sway", config="", environment=None):
-        super().__init__("textmantle-wayland-", user=_test_user())
+        super().__init__("textmantle-wayland-", user=test_user())
         self.env.update({
             "USER": pwd.getpwuid(self.user[0]).pw_name,
             "WLR_BACKENDS": "headless",

@@ -1,13 +1,16 @@
 """A stand-in for the desktop's portal service (org.freedesktop.portal.Desktop) on a private
 session bus: GlobalShortcuts, RemoteDesktop with its keyboard, and the Clipboard portal, as
-their interface descriptions in xdg-desktop-portal specify them, plus a focused application
-that copies its selection at Ctrl+C and pastes the clipboard at Ctrl+V.
+their interface descriptions in xdg-desktop-portal specify them, and the host registry of
+application ids (org.freedesktop.host.portal.Registry), plus a focused application that copies
+its selection at Ctrl+C and pastes the clipboard at Ctrl+V. With --refuse-caller, it refuses
+every session as xdg-desktop-portal refuses a caller it cannot look at.
 
 The tests drive it through org.textmantle.test.PortalMock at /org/textmantle/test, and read
 what it saw as JSON lines in the log file given on the command line.
 
     python3 portal_mock.py LOG [--without INTERFACE]... [--consent grant|refuse|never]
                                [--refuse-trigger TRIGGER]... [--shortcuts-version N]
+                               [--refuse-caller REASON]
 """
 
 import argparse
@@ -26,6 +29,7 @@ PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REMOTE = "org.freedesktop.portal.RemoteDesktop"
 CLIPBOARD = "org.freedesktop.portal.Clipboard"
+REGISTRY = "org.freedesktop.host.portal.Registry"
 CONTROL = "org.textmantle.test.PortalMock"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
@@ -77,6 +81,7 @@ class RemoteDesktopSessions(dbus.service.Object):
     @dbus.service.method(REMOTE, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender):
         self.refuse_missing(REMOTE)
+        self.refuse_caller()
         path = self.new_session(sender, options, "remote")
         self.record("remote-session")
         return self.respond(sender, options, 0, {"session_handle": path})
@@ -141,12 +146,26 @@ class Portal(RemoteDesktopSessions):
             raise dbus.exceptions.DBusException(
                 "No such interface", name="org.freedesktop.DBus.Error.UnknownMethod")
 
+    def refuse_caller(self):
+        if self.options.refuse_caller:
+            raise dbus.exceptions.DBusException(
+                "Portal operation not allowed: " + self.options.refuse_caller,
+                name="org.freedesktop.portal.Error.NotAllowed")
+
+    # The host registry: the application id of a program outside any sandbox
+
+    @dbus.service.method(REGISTRY, in_signature="sa{sv}")
+    def Register(self, app_id, options):
+        self.refuse_missing(REGISTRY)
+        self.record("register", app_id=str(app_id))
+
     # GlobalShortcuts
 
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o",
                          sender_keyword="sender")
     def CreateSession(self, options, sender):
         self.refuse_missing(SHORTCUTS)
+        self.refuse_caller()
         path = self.new_session(sender, options, "shortcuts")
         self.record("shortcuts-session")
         return self.respond(sender, options, 0, {"session_handle": path})
@@ -359,6 +378,7 @@ def main():
     parser.add_argument("--consent", default="grant", choices=("grant", "refuse", "never"))
     parser.add_argument("--refuse-trigger", action="append", default=[])
     parser.add_argument("--shortcuts-version", type=int, default=1)
+    parser.add_argument("--refuse-caller", default="")
     options = parser.parse_args()
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()

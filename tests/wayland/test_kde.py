@@ -1,7 +1,9 @@
 """KDE Plasma's own portal stack, headless: kwin_wayland --virtual (run from a copy of its
 binary, which drops the file capabilities that a sandbox refuses), xdg-desktop-portal-kde and
-xdg-desktop-portal on a private session bus, with XDG_CURRENT_DESKTOP=KDE. Skipped where those
-packages are not installed (kwin-wayland, xdg-desktop-portal, xdg-desktop-portal-kde).
+xdg-desktop-portal on a private session bus, with XDG_CURRENT_DESKTOP=KDE, all run as an
+ordinary user as on a desktop: the portal service refuses callers it cannot look at, which root
+would hide. Skipped where those packages are not installed (kwin-wayland, xdg-desktop-portal,
+xdg-desktop-portal-kde).
 
 The tests' own keys go through the same RemoteDesktop portal as the program's (portal_keys.py):
 KWin offers no virtual keyboard to clients."""
@@ -11,7 +13,7 @@ import shutil
 import subprocess
 import unittest
 
-from compositor import PROGRAM, poll
+from compositor import PROGRAM, poll, test_user
 from session import Session
 from test_portals import CAPTIONS, SYSTEM_PYTHON
 
@@ -26,7 +28,7 @@ META_K = 0x10000000 | 0x4B  # Qt::META | Qt::Key_K, as kglobalaccel takes keys
 
 class KdeSession(Session):
     def __init__(self):
-        super().__init__("textmantle-kde-")
+        super().__init__("textmantle-kde-", user=test_user())
         self.env.update({"XDG_CURRENT_DESKTOP": "KDE", "WAYLAND_DISPLAY": "wayland-kde"})
         try:
             self.start_bus()
@@ -52,9 +54,12 @@ class KdeSession(Session):
         folder = os.path.join(self.folder, "opener")
         os.makedirs(folder)
         script = os.path.join(folder, "xdg-open")
+        opened = os.path.join(self.folder, "opened.log")
         with open(script, "w", encoding="utf-8") as f:
-            f.write(f'#!/bin/sh\necho "$*" >> {os.path.join(self.folder, "opened.log")}\n')
+            f.write(f'#!/bin/sh\necho "$*" >> {opened}\n')
         os.chmod(script, 0o755)
+        open(opened, "w", encoding="utf-8").close()
+        self.own(opened, 0o644)
         return folder
 
 
@@ -101,8 +106,11 @@ class KdeProgramTest(unittest.TestCase):
         folder = os.path.join(session.folder, "program")
         os.makedirs(folder)
         shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
-        with open(os.path.join(folder, "textmantle.ini"), "w", encoding="utf-8") as ini:
+        settings = os.path.join(folder, "textmantle.ini")
+        with open(settings, "w", encoding="utf-8") as ini:
             ini.write("[Mantle]\nDelay=300\nHKey4=CTRL+ALT+E\n")
+        session.own(folder, 0o755)
+        session.own(settings, 0o644)
         cls.program = session.spawn([os.path.join(folder, "textmantle")], "program.log",
                                     die_with_parent=True)
         poll(lambda: "Desktop shortcuts:" in session.log("program.log"),
@@ -159,6 +167,8 @@ class KdeProgramTest(unittest.TestCase):
 
     def test_1_binds_the_four_slots_with_the_settings_triggers(self):
         line = session.log("program.log")
+        # The portal service looked at the program, as it does at every caller, and served it.
+        self.assertNotIn("not allowed", line)
         for caption, trigger in zip(CAPTIONS, ("Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+Alt+E")):
             self.assertIn(f"{caption} = {trigger}", line)
         names = self.kglobalaccel(COMPONENT, "org.kde.kglobalaccel.Component.shortcutNames")

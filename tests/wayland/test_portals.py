@@ -70,13 +70,36 @@ class PortalDiagnoseTest(PortalSession):
                       "(org.freedesktop.portal.RemoteDesktop)", report)
         self.assertIn("Clipboard: the Clipboard portal (org.freedesktop.portal.Clipboard)", report)
         self.assertNotIn("Missing", report)
+        self.assertIn("Application id: org.textmantle.Textmantle (registered with the desktop's "
+                      "portals)", report)
+        # Registered first, then each portal tried with a session that is closed again.
+        events = [e["event"] for e in self.events() if e["event"] != "ready"]
+        self.assertEqual(events[0], "register")
+        self.assertEqual(self.events("register")[0]["app_id"], "org.textmantle.Textmantle")
+        self.assertIn("shortcuts-session", events)
+        self.assertIn("request-clipboard", events)
+        self.assertEqual(events.count("session-closed"), 2)
+
+    def test_a_portal_that_refuses_the_program_is_named_with_its_reason(self):
+        self.start_mock("--refuse-caller", "Unable to open /proc/1/root")
+        self.addCleanup(self.start_mock)
+        result = self.session.run([PROGRAM, "--diagnose"])
+        self.assertEqual(result.returncode, 1)
+        report = result.stdout.decode()
+        self.assertIn("Refused: the GlobalShortcuts portal (org.freedesktop.portal.GlobalShortcuts)"
+                      ": Portal operation not allowed: Unable to open /proc/1/root", report)
+        self.assertIn("Refused: the RemoteDesktop portal's keyboard", report)
+        self.assertIn("Hotkeys: the command `textmantle --hotkey N`", report)
+        self.assertIn("Keystrokes: none", report)
 
     def test_what_a_portal_lacks_is_missing_and_the_rest_still_serves(self):
         for without, expected in (
                 ("org.freedesktop.portal.GlobalShortcuts",
                  "Hotkeys: the command `textmantle --hotkey N`"),
                 ("org.freedesktop.portal.Clipboard", "Clipboard: none"),
-                ("org.freedesktop.portal.RemoteDesktop", "Keystrokes: none")):
+                ("org.freedesktop.portal.RemoteDesktop", "Keystrokes: none"),
+                # Without the host registry, the program goes on without an application id.
+                ("org.freedesktop.host.portal.Registry", "Hotkeys: the GlobalShortcuts portal")):
             with self.subTest(without=without):
                 self.start_mock("--without", without)
                 report = self.session.run([PROGRAM, "--diagnose"]).stdout.decode()
@@ -146,6 +169,9 @@ class PortalProgramTest(PortalSession):
                 if e["event"] == "keysym"]
 
     def test_1_binds_the_four_slots_with_the_settings_triggers(self):
+        found = self.events()
+        since_start = [e["event"] for e in found[found.index({"event": "program-start"}) + 1:]]
+        self.assertEqual(since_start[0], "register", "the application id before any portal call")
         bound = self.events_since_start("bind")[0]["shortcuts"]
         self.assertEqual(bound, [["slot1", CAPTIONS[0], "CTRL+1"],
                                  ["slot2", CAPTIONS[1], "CTRL+2"],
