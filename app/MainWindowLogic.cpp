@@ -26,7 +26,7 @@ constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
 // How often the editor's focus is looked at while a clear waits for it.
 constexpr std::uint32_t kFocusLookInterval = 100;
-constexpr int kDefaultMaxTextMB = 64;
+constexpr int kDefaultMaxTextMB = ClipboardAccess::kDefaultReadLimitMB;
 constexpr std::string_view kReplacementCharacterUtf8 = "\xEF\xBF\xBD";
 
 std::string SettingsKeyOf(Slot slot) {
@@ -66,6 +66,8 @@ void MainWindowLogic::Guarded(Handler handler) {
   } catch (const EClipboardOwnerSilent& error) {
     // No box: nothing is wrong with the program, and the user can simply try again.
     view_.ShowStatus(Utf8ToUtf16(error.what()));
+  } catch (const EClipboardDataTooLarge&) {
+    ShowTooLarge();
   } catch (const std::exception& error) {
     view_.ShowError(Utf8ToUtf16(error.what()));
   }
@@ -144,6 +146,8 @@ void MainWindowLogic::LoadSettings() {
       std::clamp(ini.ReadInteger(kSection, "LineLength", 60), kMinLineLength, kMaxLineLength));
   delay_ = ini.ReadInteger(kSection, "Delay", kDefaultDelay);
   maxTextMB_ = std::max(1, ini.ReadInteger(kSection, "MaxTextMB", kDefaultMaxTextMB));
+  // No other application's copy takes more memory than a text may.
+  clipboard_->SetReadLimitMB(static_cast<std::uint32_t>(maxTextMB_));
   terminals_ = TerminalWindows();
   terminals_.Add(ini.ReadString(kSection, "Terminals", ""), ClipboardKeys::kControlShift);
   terminals_.Add(ini.ReadString(kSection, "SelectionTerminals", ""), ClipboardKeys::kNone);
@@ -332,6 +336,10 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
     // The copy has come, only its owner does not hand it over: the press is spent.
     clipboardWatch_.Active = false;
     throw;
+  } catch (const EClipboardDataTooLarge&) {
+    // Its owner stopped in the middle: as a copy that is too large to take.
+    ShowTooLarge();
+    return false;
   }
   result_.SetEightBitText(result.value(), platform_.LegacyCodePage());
   return true;
@@ -339,9 +347,13 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
 
 bool MainWindowLogic::WithinTextLimit(std::size_t bytes) {
   if (bytes <= static_cast<std::uint64_t>(maxTextMB_) << 20) return true;
+  ShowTooLarge();
+  return false;
+}
+
+void MainWindowLogic::ShowTooLarge() {
   view_.ShowStatus(u"The copied text is larger than " + Utf8ToUtf16(std::to_string(maxTextMB_)) +
                    u" MB (MaxTextMB in the settings): nothing was done.");
-  return false;
 }
 
 void MainWindowLogic::PutResultOnClipboard() {
@@ -443,7 +455,11 @@ void MainWindowLogic::SaveClicked() {
       view_.ShowStatus(u"Nothing was saved: the clipboard holds no text.");
       return;
     }
-    clipboard_->SaveClipboardFile(path);
+    try {
+      clipboard_->SaveClipboardFile(path);
+    } catch (const ENothingToSave& error) {
+      view_.ShowStatus(Utf8ToUtf16(error.what()));
+    }
   });
 }
 

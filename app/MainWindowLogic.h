@@ -88,6 +88,8 @@ class MainWindowLogic final : public MainWindowEvents {
   bool TransformCopiedText(std::optional<std::u16string_view> selected);
   // Whether a text of that many bytes may be transformed; says why not in the status bar.
   bool WithinTextLimit(std::size_t bytes);
+  // The status of a copy larger than MaxTextMB.
+  void ShowTooLarge();
   void PutResultOnClipboard();
   void PutPlainTextOnClipboard(std::u16string_view text);
   // False when the editor could not be started.

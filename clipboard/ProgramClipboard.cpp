@@ -47,15 +47,17 @@ std::string ProgramClipboard::ReadRichText() {
 }
 
 std::vector<std::uint8_t> ProgramClipboard::SaveAllFormats() {
+  return WriteClipboardFile(CopyAllFormats(), Services().LegacyCodePage());
+}
+
+std::vector<ClipboardFileEntry> ProgramClipboard::CopyAllFormats() {
   std::vector<ClipboardFileEntry> entries;
-  {
-    // One period, so the content cannot change between the formats.
-    AccessPeriod access(*this);
-    for (const ClipboardFormat format : ListFormats()) {
-      if (auto entry = CopyFormatEntry(format)) entries.push_back(std::move(*entry));
-    }
+  // One period, so the content cannot change between the formats.
+  AccessPeriod access(*this);
+  for (const ClipboardFormat format : ListFormats()) {
+    if (auto entry = CopyFormatEntry(format)) entries.push_back(std::move(*entry));
   }
-  return WriteClipboardFile(entries, Services().LegacyCodePage());
+  return entries;
 }
 
 void ProgramClipboard::LoadAllFormats(std::span<const std::uint8_t> file) {
@@ -68,7 +70,9 @@ void ProgramClipboard::LoadAllFormats(std::span<const std::uint8_t> file) {
 }
 
 void ProgramClipboard::SaveClipboardFile(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> file = SaveAllFormats();
+  const std::vector<ClipboardFileEntry> entries = CopyAllFormats();
+  if (entries.empty()) throw ENothingToSave();
+  const std::vector<std::uint8_t> file = WriteClipboardFile(entries, Services().LegacyCodePage());
   WriteFileAtomically(path, {reinterpret_cast<const char*>(file.data()), file.size()});
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@
 #include "platform/Platform.h"
 
 namespace textmantle {
+
+// The clipboard holds no format a clipboard file keeps: a save would only replace a file with
+// an empty list.
+class ENothingToSave : public std::runtime_error {
+ public:
+  ENothingToSave()
+      : std::runtime_error("Nothing was saved: the clipboard holds nothing a clip file keeps.") {}
+};
 
 // The program's one clipboard object: clipboard text as UTF-16, rich text as 8-bit text, and
 // every format to and from a clipboard file. One object, so that an operation inside another's
@@ -45,11 +54,13 @@ class ProgramClipboard final : public ClipboardAccess {
   // skipped.
   void LoadAllFormats(std::span<const std::uint8_t> file);
 
-  // A failed save leaves the previous file whole.
+  // A failed save leaves the previous file whole; so does one with nothing to save
+  // (ENothingToSave).
   void SaveClipboardFile(const std::filesystem::path& path);
   void LoadClipboardFile(const std::filesystem::path& path);
 
  private:
+  std::vector<ClipboardFileEntry> CopyAllFormats();
   std::optional<ClipboardFileEntry> CopyFormatEntry(ClipboardFormat format);
   void PutEntryOnClipboard(ClipboardFileEntry entry);
 

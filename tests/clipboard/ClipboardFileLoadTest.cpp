@@ -217,6 +217,11 @@ TEST_F(ClipboardFileOnDiskTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFi
   EXPECT_THROW(clipboard.SaveClipboardFile(path), ECannotOpenClipboard);
   ReleaseByOther();
   EXPECT_EQ(FileContent(path), st::Bytes("previous"));
+  // Nothing to save: the file is not replaced by an empty list.
+  EXPECT_THROW(clipboard.SaveClipboardFile(path), ENothingToSave);
+  EXPECT_EQ(FileContent(path), st::Bytes("previous"));
+
+  OtherPuts({{kFormatText, st::Bytes("new")}});
 
   // The rename over a folder fails after the temporary file was written.
   std::filesystem::create_directory(folder_ / "folder.cl9");
