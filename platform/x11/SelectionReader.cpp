@@ -18,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 // Where the owner puts what it hands over, on the reader's own window.
 constexpr std::string_view kPropertyName = "TEXTMANTLE_SELECTION";
+// The room an incremental transfer gets at its start, at most: a limit above it is reached by
+// doubling.
+constexpr std::size_t kRoomSetAside = std::size_t{256} << 20;
 
 }  // namespace
 
@@ -140,16 +143,17 @@ SelectionReader::Reply SelectionReader::Read(std::string_view target, Clock::tim
   xcb_flush(connection_);
   Reply reply{Outcome::kAnswered, {}};
   // The owner announces at least the whole size: one too large for the limit is not waited
-  // for, and one within it gets its room at once.
-  if (first->bytes.size() >= sizeof(std::uint32_t)) {
-    std::uint32_t announced = 0;
+  // for. The room is set aside at once, as address space only: growing by copies would hold
+  // the text one and a half times.
+  std::uint32_t announced = 0;
+  if (first->bytes.size() >= sizeof(announced)) {
     std::memcpy(&announced, first->bytes.data(), sizeof(announced));
-    if (announced > maxBytes) {
-      ReplaceWindow();
-      return {Outcome::kTooLarge, {}};
-    }
-    reply.data.reserve(announced);
   }
+  if (announced > maxBytes) {
+    ReplaceWindow();
+    return {Outcome::kTooLarge, {}};
+  }
+  reply.data.reserve(std::min(maxBytes, std::max<std::size_t>(announced, kRoomSetAside)));
   for (;;) {
     const XcbReply<xcb_generic_event_t> changed(WaitForEvent(
         [this](const xcb_generic_event_t& event) {
@@ -167,6 +171,10 @@ SelectionReader::Reply SelectionReader::Read(std::string_view target, Clock::tim
     xcb_flush(connection_);
     if (!part) return {Outcome::kRefused, {}};
     if (part->bytes.empty() && !part->cut) return reply;
+    if (reply.data.size() + part->bytes.size() > reply.data.capacity()) {
+      reply.data.reserve(std::min(
+          maxBytes, std::max(2 * reply.data.capacity(), reply.data.size() + part->bytes.size())));
+    }
     reply.data.insert(reply.data.end(), part->bytes.begin(), part->bytes.end());
     if (part->cut) {
       ReplaceWindow();
