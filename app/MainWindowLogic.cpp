@@ -22,12 +22,17 @@ namespace {
 constexpr std::string_view kSection = "Mantle";
 constexpr std::uintptr_t kClearTimer = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
+// Fires once the window is on the screen: the warnings of the start come after it.
+constexpr std::uintptr_t kStartWarningsTimer = 3;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
 // How often the editor's focus is looked at while a clear waits for it.
 constexpr std::uint32_t kFocusLookInterval = 100;
 constexpr int kDefaultMaxTextMB = ClipboardAccess::kDefaultReadLimitMB;
 constexpr std::string_view kReplacementCharacterUtf8 = "\xEF\xBF\xBD";
+constexpr char16_t kNotAssigned[] = u" couldn't be assigned to a hotkey.";
+// How much of a damaged setting a warning shows.
+constexpr std::size_t kShownSettingLength = 40;
 
 std::string SettingsKeyOf(Slot slot) {
   return "HKey" + std::to_string(SlotNumber(slot));
@@ -90,6 +95,14 @@ std::intptr_t MainWindowLogic::WindowProcedure(WindowHandle window, const Messag
     Disarm();
     return 0;
   }
+  if (message.id == MessageId::kTimer && message.wParam == kStartWarningsTimer) {
+    platform_.Loop().KillTimer(window_, kStartWarningsTimer);
+    // Moved out first: a box runs the event loop, and the timer may fire again meanwhile.
+    const std::vector<std::u16string> warnings = std::move(startWarnings_);
+    startWarnings_.clear();
+    for (const std::u16string& warning : warnings) view_.ShowWarning(warning);
+    return 0;
+  }
   return platform_.Windows().DefWindowProc(window, message);
 }
 
@@ -109,6 +122,7 @@ void MainWindowLogic::Shown() {
   const Rect workArea = platform_.Windows().WorkArea();
   view_.MoveWindow(workArea.Width() - (view_.WindowWidth() + 50),
                    workArea.Height() - (view_.WindowHeight() + 50));
+  if (!startWarnings_.empty()) platform_.Loop().SetTimer(window_, kStartWarningsTimer, 0);
 }
 
 void MainWindowLogic::Closing() {
@@ -125,7 +139,21 @@ void MainWindowLogic::Closing() {
 }
 
 void MainWindowLogic::LoadSettings() {
-  const IniFile ini(paths_.settings);
+  settingsLeftAlone_ = false;
+  std::optional<IniFile> file;
+  try {
+    file.emplace(paths_.settings);
+  } catch (const EIniRead& error) {
+    // Whatever is there is the user's: it is neither read nor replaced.
+    settingsLeftAlone_ = true;
+    view_.ShowStatus(Utf8ToUtf16(error.what()) +
+                     u": the default settings are used, and the file is left as it is.");
+    file.emplace();
+  }
+  const IniFile& ini = *file;
+  if (IniFile::IsReadOnly(paths_.settings)) {
+    view_.ShowStatus(u"The settings file is read-only: changes to the settings are not saved.");
+  }
   // The code page of 8-bit texts comes first: the other settings are read in it.
   if (const int number = ini.ReadInteger(kSection, "CodePage", 0);
       number > 0 && CodePage::IsSupported(static_cast<unsigned>(number))) {
@@ -137,8 +165,19 @@ void MainWindowLogic::LoadSettings() {
     view_.SetHotKey(slot, hotKeyText_.ParseHotKeyText(text, /*localized=*/true));
     const std::uint32_t combination = view_.HotKey(slot);
     std::uint16_t& registration = registrations_[SlotNumber(slot) - 1];
+    // No hotkey is no registration; a value that names none is damaged, and is named as the
+    // settings file has it.
+    if (combination == 0) {
+      registration = 0;
+      if (!text.empty()) {
+        startWarnings_.push_back(u"\"" + TextOf(text.substr(0, kShownSettingLength)) + u"\" (" +
+                                 Utf8ToUtf16(SettingsKeyOf(slot)) + u" in the settings)" +
+                                 kNotAssigned);
+      }
+      continue;
+    }
     registration = hotKeys_.AddKey(combination);
-    if (registration == 0) WarnNotAssigned(combination);
+    if (registration == 0) startWarnings_.push_back(HotKeyDisplayText(combination) + kNotAssigned);
   }
   view_.SetEditName(
       TextOf(ini.ReadString(kSection, "TextEditor", platform_.Processes().DefaultTextEditor())));
@@ -155,6 +194,11 @@ void MainWindowLogic::LoadSettings() {
 }
 
 void MainWindowLogic::SaveSettings() {
+  if (settingsLeftAlone_) return;
+  if (IniFile::IsReadOnly(paths_.settings)) {
+    view_.ShowStatus(u"The settings file is read-only: the settings were not saved.");
+    return;
+  }
   // All keys go into the file in one write, so a failure leaves the old file whole.
   IniFile ini(paths_.settings);
   for (const Slot slot : kSlots) {
@@ -179,7 +223,7 @@ void MainWindowLogic::HotKeyChanged(Slot slot) {
 }
 
 void MainWindowLogic::WarnNotAssigned(std::uint32_t value) {
-  view_.ShowWarning(HotKeyDisplayText(value) + u" couldn't be assigned to a hotkey.");
+  view_.ShowWarning(HotKeyDisplayText(value) + kNotAssigned);
 }
 
 std::u16string MainWindowLogic::HotKeyDisplayText(std::uint32_t value) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/HiddenRichEdit.h"
 #include "app/MainWindowView.h"
@@ -126,6 +127,10 @@ class MainWindowLogic final : public MainWindowEvents {
   bool resultStays_ = false;
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;
+  // The settings file was there but not read: the close does not replace it.
+  bool settingsLeftAlone_ = false;
+  // Shown once the window is on the screen.
+  std::vector<std::u16string> startWarnings_;
   // Larger texts are refused: the work and memory of an action grow with the text.
   int maxTextMB_ = 64;
   bool clearPending_ = false;
