@@ -306,6 +306,10 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
       if (!transformed) return;
       // The envelope of an empty text: the clipboard held no text.
       if (result_.TextIs(u"[v]")) return;
+      if (result_.TextIs(u"")) {
+        view_.ShowStatus(u"The envelope holds no text: nothing was done.");
+        return;
+      }
       PutResultOnClipboard();
     } else if (selected) {
       PutPlainTextOnClipboard(*selected);

@@ -107,6 +107,24 @@ TEST_F(ActionTest, ACopiedTextWithReplacementCharactersIsTransformedWithANote) {
                           u"UTF-8."));
 }
 
+TEST_F(ActionTest, AnEnvelopeThatHoldsNothingIsNoActionOnAnySlot) {
+  for (const int slot : {1, 4}) {
+    SCOPED_TRACE(slot);
+    sim::SimEditor source(desktop, "source", u"[v]");
+    source.SelectAll();
+    desktop.ClearSentKeyEvents();
+    view.statuses.clear();
+
+    Press(slot);
+
+    EXPECT_THAT(view.statuses, ElementsAre(u"The envelope holds no text: nothing was done."));
+    EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+    EXPECT_EQ(source.Text(), u"[v]");
+    EXPECT_FALSE(desktop.ClipboardMarkedSecret()) << "nothing was put";
+    desktop.Advance(5000);
+  }
+}
+
 TEST_F(FormTest, ATextAboveMaxTextMBIsRefusedWithAStatusAndNothingElseHappens) {
   WriteSettings("[Mantle]\nMaxTextMB=1\n");
   Start();
