@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/EditorWindow.h"
 #include "app/FileNameText.h"
@@ -22,8 +23,9 @@ namespace {
 constexpr std::string_view kSection = "Mantle";
 constexpr std::uintptr_t kClearTimer = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
-// Fires once the window is on the screen: the warnings of the start come after it.
-constexpr std::uintptr_t kStartWarningsTimer = 3;
+// Fires once the window is on the screen: what the start has to say comes after it, and after
+// the status that the program shows as it shows the window.
+constexpr std::uintptr_t kStartNoticesTimer = 3;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
 // How often the editor's focus is looked at while a clear waits for it.
@@ -95,11 +97,12 @@ std::intptr_t MainWindowLogic::WindowProcedure(WindowHandle window, const Messag
     Disarm();
     return 0;
   }
-  if (message.id == MessageId::kTimer && message.wParam == kStartWarningsTimer) {
-    platform_.Loop().KillTimer(window_, kStartWarningsTimer);
+  if (message.id == MessageId::kTimer && message.wParam == kStartNoticesTimer) {
+    platform_.Loop().KillTimer(window_, kStartNoticesTimer);
     // Moved out first: a box runs the event loop, and the timer may fire again meanwhile.
     const std::vector<std::u16string> warnings = std::move(startWarnings_);
     startWarnings_.clear();
+    if (!startStatus_.empty()) view_.ShowStatus(std::exchange(startStatus_, {}));
     for (const std::u16string& warning : warnings) view_.ShowWarning(warning);
     return 0;
   }
@@ -122,7 +125,9 @@ void MainWindowLogic::Shown() {
   const Rect workArea = platform_.Windows().WorkArea();
   view_.MoveWindow(workArea.Width() - (view_.WindowWidth() + 50),
                    workArea.Height() - (view_.WindowHeight() + 50));
-  if (!startWarnings_.empty()) platform_.Loop().SetTimer(window_, kStartWarningsTimer, 0);
+  if (!startWarnings_.empty() || !startStatus_.empty()) {
+    platform_.Loop().SetTimer(window_, kStartNoticesTimer, 0);
+  }
 }
 
 void MainWindowLogic::Closing() {
@@ -146,13 +151,13 @@ void MainWindowLogic::LoadSettings() {
   } catch (const EIniRead& error) {
     // Whatever is there is the user's: it is neither read nor replaced.
     settingsLeftAlone_ = true;
-    view_.ShowStatus(Utf8ToUtf16(error.what()) +
-                     u": the default settings are used, and the file is left as it is.");
+    startStatus_ = Utf8ToUtf16(error.what()) +
+                   u": the default settings are used, and the file is left as it is.";
     file.emplace();
   }
   const IniFile& ini = *file;
   if (IniFile::IsReadOnly(paths_.settings)) {
-    view_.ShowStatus(u"The settings file is read-only: changes to the settings are not saved.");
+    startStatus_ = u"The settings file is read-only: changes to the settings are not saved.";
   }
   // The code page of 8-bit texts comes first: the other settings are read in it.
   if (const int number = ini.ReadInteger(kSection, "CodePage", 0);

@@ -130,6 +130,7 @@ class MainWindowLogic final : public MainWindowEvents {
   // The settings file was there but not read: the close does not replace it.
   bool settingsLeftAlone_ = false;
   // Shown once the window is on the screen.
+  std::u16string startStatus_;
   std::vector<std::u16string> startWarnings_;
   // Larger texts are refused: the work and memory of an action grow with the text.
   int maxTextMB_ = 64;

@@ -158,6 +158,8 @@ TEST_F(FormTest, ASettingsFileThatIsNoFileOfSettingsIsNeitherReadNorReplaced) {
     c.make(settingsPath);
     const auto before = std::filesystem::status(settingsPath).type();
     Start();
+    logic->Shown();
+    desktop.Advance(100);
     EXPECT_EQ(view.lineValue, 60);
     EXPECT_THAT(view.statuses, ElementsAre(u"The settings file " +
                                            Utf8ToUtf16(PathToUtf8(settingsPath)) + c.status));
@@ -189,6 +191,8 @@ TEST_F(FormTest, AReadOnlySettingsFileIsReadAndLeftAsItIs) {
                                                  std::filesystem::perms::group_read |
                                                  std::filesystem::perms::others_read);
   Start();
+  logic->Shown();
+  desktop.Advance(100);
   EXPECT_EQ(view.lineValue, 80);
   view.editName = u"changed";
   logic->Closing();
