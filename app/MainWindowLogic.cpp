@@ -36,6 +36,14 @@ constexpr char16_t kNotAssigned[] = u" couldn't be assigned to a hotkey.";
 // How much of a damaged setting a warning shows.
 constexpr std::size_t kShownSettingLength = 40;
 
+// A copy of nothing but U+FFFD is no text an application copied: what an application hands
+// over when its own copy has just gone (LibreOffice with GTK 3 after a Ctrl+C).
+bool IsOnlyReplacementCharacters(std::string_view text) {
+  if (text.empty()) return false;
+  while (text.starts_with(kReplacementCharacterUtf8)) text.remove_prefix(3);
+  return text.empty();
+}
+
 std::string SettingsKeyOf(Slot slot) {
   return "HKey" + std::to_string(SlotNumber(slot));
 }
@@ -365,6 +373,11 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
     bool richText = false;
     {
       const SecretString text(selected ? EightBitOf(*selected) : clipboard_->ReadEightBitText());
+      if (IsOnlyReplacementCharacters(text.value())) {
+        view_.ShowStatus(u"The copied text is only \uFFFD, not a text that was copied: nothing "
+                         u"was done.");
+        return false;
+      }
       // Only a UTF-8 form can hold it: no legacy code page has the character.
       if (text.value().find(kReplacementCharacterUtf8) != std::string::npos) {
         view_.ShowStatus(
