@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
@@ -72,17 +71,27 @@ std::optional<int> ParseInteger(std::string_view text) {
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
-  std::ifstream file(path_, std::ios::binary);
-  if (!file) {
-    std::error_code error;
-    if (std::filesystem::exists(path_, error)) {
-      throw std::runtime_error("Unable to read " + PathToUtf8(path_));
-    }
-    return;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path_, error);
+  if (status.type() == std::filesystem::file_type::not_found) return;
+  const std::string name = PathToUtf8(path_);
+  // Looked at before it is opened: opening a FIFO waits for a writer.
+  if (status.type() != std::filesystem::file_type::regular) {
+    throw EIniRead("The settings file " + name + " is not a regular file");
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  const std::string text = content.str();
+  const std::uintmax_t size = std::filesystem::file_size(path_, error);
+  if (!error && size > kMaxFileSize) {
+    throw EIniRead("The settings file " + name + " is larger than 1 MB");
+  }
+  std::ifstream file(path_, std::ios::binary);
+  if (!file) throw EIniRead("Unable to read " + name);
+  // A file that grows meanwhile is still read no further than the limit.
+  std::string text(static_cast<std::size_t>(kMaxFileSize) + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kMaxFileSize) {
+    throw EIniRead("The settings file " + name + " is larger than 1 MB");
+  }
   if (text.find("\r\n") != std::string::npos) lineBreak_ = "\r\n";
   std::size_t start = 0;
   while (start < text.size()) {
@@ -93,6 +102,14 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
     lines_.emplace_back(line);
     start = end + 1;
   }
+}
+
+bool IniFile::IsReadOnly(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  return !error && std::filesystem::is_regular_file(status) &&
+         (status.permissions() & std::filesystem::perms::owner_write) ==
+             std::filesystem::perms::none;
 }
 
 std::optional<IniFile::Location> IniFile::Find(std::string_view section,

@@ -9,6 +9,13 @@
 
 namespace textmantle {
 
+// The settings file is there but is no file of settings to read: not a regular file (a FIFO
+// would block the start for good), too large, or unreadable. The message names it.
+class EIniRead : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The settings file could not be written; the message names it and the old file is whole.
 class EIniWrite : public std::runtime_error {
  public:
@@ -23,10 +30,17 @@ class EIniWrite : public std::runtime_error {
 class IniFile {
  public:
   static constexpr std::size_t kMaxValueLength = 2047;
+  // No settings file of this program comes near: a larger one is not read at all.
+  static constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 20;
 
-  // Reads the file; a missing file reads as empty. Throws std::runtime_error when it exists
-  // but cannot be read.
+  // Reads the file; a missing file reads as empty. Throws EIniRead when something is there
+  // but is no regular file of at most kMaxFileSize, or cannot be read.
   explicit IniFile(std::filesystem::path path);
+  // No file: every read gives its default.
+  IniFile() = default;
+
+  // Whether the file is there and its owner has taken away its own right to write it.
+  static bool IsReadOnly(const std::filesystem::path& path);
 
   const std::filesystem::path& Path() const { return path_; }
 

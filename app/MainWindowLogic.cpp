@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/EditorWindow.h"
 #include "app/FileNameText.h"
@@ -22,12 +23,26 @@ namespace {
 constexpr std::string_view kSection = "Mantle";
 constexpr std::uintptr_t kClearTimer = 1;
 constexpr std::uintptr_t kDisarmTimer = 2;
+// Fires once the window is on the screen: what the start has to say comes after it, and after
+// the status that the program shows as it shows the window.
+constexpr std::uintptr_t kStartNoticesTimer = 3;
 constexpr std::int32_t kDefaultDelay = 500;
 constexpr std::int32_t kClearAfterDelay = 1500;
 // How often the editor's focus is looked at while a clear waits for it.
 constexpr std::uint32_t kFocusLookInterval = 100;
-constexpr int kDefaultMaxTextMB = 64;
+constexpr int kDefaultMaxTextMB = ClipboardAccess::kDefaultReadLimitMB;
 constexpr std::string_view kReplacementCharacterUtf8 = "\xEF\xBF\xBD";
+constexpr char16_t kNotAssigned[] = u" couldn't be assigned to a hotkey.";
+// How much of a damaged setting a warning shows.
+constexpr std::size_t kShownSettingLength = 40;
+
+// A copy of nothing but U+FFFD is no text an application copied: what an application hands
+// over when its own copy has just gone (LibreOffice with GTK 3 after a Ctrl+C).
+bool IsOnlyReplacementCharacters(std::string_view text) {
+  if (text.empty()) return false;
+  while (text.starts_with(kReplacementCharacterUtf8)) text.remove_prefix(3);
+  return text.empty();
+}
 
 std::string SettingsKeyOf(Slot slot) {
   return "HKey" + std::to_string(SlotNumber(slot));
@@ -66,6 +81,8 @@ void MainWindowLogic::Guarded(Handler handler) {
   } catch (const EClipboardOwnerSilent& error) {
     // No box: nothing is wrong with the program, and the user can simply try again.
     view_.ShowStatus(Utf8ToUtf16(error.what()));
+  } catch (const EClipboardDataTooLarge&) {
+    ShowTooLarge();
   } catch (const std::exception& error) {
     view_.ShowError(Utf8ToUtf16(error.what()));
   }
@@ -88,6 +105,15 @@ std::intptr_t MainWindowLogic::WindowProcedure(WindowHandle window, const Messag
     Disarm();
     return 0;
   }
+  if (message.id == MessageId::kTimer && message.wParam == kStartNoticesTimer) {
+    platform_.Loop().KillTimer(window_, kStartNoticesTimer);
+    // Moved out first: a box runs the event loop, and the timer may fire again meanwhile.
+    const std::vector<std::u16string> warnings = std::move(startWarnings_);
+    startWarnings_.clear();
+    if (!startStatus_.empty()) view_.ShowStatus(std::exchange(startStatus_, {}));
+    for (const std::u16string& warning : warnings) view_.ShowWarning(warning);
+    return 0;
+  }
   return platform_.Windows().DefWindowProc(window, message);
 }
 
@@ -107,6 +133,9 @@ void MainWindowLogic::Shown() {
   const Rect workArea = platform_.Windows().WorkArea();
   view_.MoveWindow(workArea.Width() - (view_.WindowWidth() + 50),
                    workArea.Height() - (view_.WindowHeight() + 50));
+  if (!startWarnings_.empty() || !startStatus_.empty()) {
+    platform_.Loop().SetTimer(window_, kStartNoticesTimer, 0);
+  }
 }
 
 void MainWindowLogic::Closing() {
@@ -123,7 +152,21 @@ void MainWindowLogic::Closing() {
 }
 
 void MainWindowLogic::LoadSettings() {
-  const IniFile ini(paths_.settings);
+  settingsLeftAlone_ = false;
+  std::optional<IniFile> file;
+  try {
+    file.emplace(paths_.settings);
+  } catch (const EIniRead& error) {
+    // Whatever is there is the user's: it is neither read nor replaced.
+    settingsLeftAlone_ = true;
+    startStatus_ = Utf8ToUtf16(error.what()) +
+                   u": the default settings are used, and the file is left as it is.";
+    file.emplace();
+  }
+  const IniFile& ini = *file;
+  if (IniFile::IsReadOnly(paths_.settings)) {
+    startStatus_ = u"The settings file is read-only: changes to the settings are not saved.";
+  }
   // The code page of 8-bit texts comes first: the other settings are read in it.
   if (const int number = ini.ReadInteger(kSection, "CodePage", 0);
       number > 0 && CodePage::IsSupported(static_cast<unsigned>(number))) {
@@ -135,8 +178,19 @@ void MainWindowLogic::LoadSettings() {
     view_.SetHotKey(slot, hotKeyText_.ParseHotKeyText(text, /*localized=*/true));
     const std::uint32_t combination = view_.HotKey(slot);
     std::uint16_t& registration = registrations_[SlotNumber(slot) - 1];
+    // No hotkey is no registration; a value that names none is damaged, and is named as the
+    // settings file has it.
+    if (combination == 0) {
+      registration = 0;
+      if (!text.empty()) {
+        startWarnings_.push_back(u"\"" + TextOf(text.substr(0, kShownSettingLength)) + u"\" (" +
+                                 Utf8ToUtf16(SettingsKeyOf(slot)) + u" in the settings)" +
+                                 kNotAssigned);
+      }
+      continue;
+    }
     registration = hotKeys_.AddKey(combination);
-    if (registration == 0) WarnNotAssigned(combination);
+    if (registration == 0) startWarnings_.push_back(HotKeyDisplayText(combination) + kNotAssigned);
   }
   view_.SetEditName(
       TextOf(ini.ReadString(kSection, "TextEditor", platform_.Processes().DefaultTextEditor())));
@@ -144,6 +198,8 @@ void MainWindowLogic::LoadSettings() {
       std::clamp(ini.ReadInteger(kSection, "LineLength", 60), kMinLineLength, kMaxLineLength));
   delay_ = ini.ReadInteger(kSection, "Delay", kDefaultDelay);
   maxTextMB_ = std::max(1, ini.ReadInteger(kSection, "MaxTextMB", kDefaultMaxTextMB));
+  // No other application's copy takes more memory than a text may.
+  clipboard_->SetReadLimitMB(static_cast<std::uint32_t>(maxTextMB_));
   terminals_ = TerminalWindows();
   terminals_.Add(ini.ReadString(kSection, "Terminals", ""), ClipboardKeys::kControlShift);
   terminals_.Add(ini.ReadString(kSection, "SelectionTerminals", ""), ClipboardKeys::kNone);
@@ -151,6 +207,11 @@ void MainWindowLogic::LoadSettings() {
 }
 
 void MainWindowLogic::SaveSettings() {
+  if (settingsLeftAlone_) return;
+  if (IniFile::IsReadOnly(paths_.settings)) {
+    view_.ShowStatus(u"The settings file is read-only: the settings were not saved.");
+    return;
+  }
   // All keys go into the file in one write, so a failure leaves the old file whole.
   IniFile ini(paths_.settings);
   for (const Slot slot : kSlots) {
@@ -175,7 +236,7 @@ void MainWindowLogic::HotKeyChanged(Slot slot) {
 }
 
 void MainWindowLogic::WarnNotAssigned(std::uint32_t value) {
-  view_.ShowWarning(HotKeyDisplayText(value) + u" couldn't be assigned to a hotkey.");
+  view_.ShowWarning(HotKeyDisplayText(value) + kNotAssigned);
 }
 
 std::u16string MainWindowLogic::HotKeyDisplayText(std::uint32_t value) {
@@ -258,6 +319,10 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
       if (!transformed) return;
       // The envelope of an empty text: the clipboard held no text.
       if (result_.TextIs(u"[v]")) return;
+      if (result_.TextIs(u"")) {
+        view_.ShowStatus(u"The envelope holds no text: nothing was done.");
+        return;
+      }
       PutResultOnClipboard();
     } else if (selected) {
       PutPlainTextOnClipboard(*selected);
@@ -308,6 +373,11 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
     bool richText = false;
     {
       const SecretString text(selected ? EightBitOf(*selected) : clipboard_->ReadEightBitText());
+      if (IsOnlyReplacementCharacters(text.value())) {
+        view_.ShowStatus(u"The copied text is only \uFFFD, not a text that was copied: nothing "
+                         u"was done.");
+        return false;
+      }
       // Only a UTF-8 form can hold it: no legacy code page has the character.
       if (text.value().find(kReplacementCharacterUtf8) != std::string::npos) {
         view_.ShowStatus(
@@ -332,6 +402,10 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
     // The copy has come, only its owner does not hand it over: the press is spent.
     clipboardWatch_.Active = false;
     throw;
+  } catch (const EClipboardDataTooLarge&) {
+    // Its owner stopped in the middle: as a copy that is too large to take.
+    ShowTooLarge();
+    return false;
   }
   result_.SetEightBitText(result.value(), platform_.LegacyCodePage());
   return true;
@@ -339,9 +413,13 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
 
 bool MainWindowLogic::WithinTextLimit(std::size_t bytes) {
   if (bytes <= static_cast<std::uint64_t>(maxTextMB_) << 20) return true;
+  ShowTooLarge();
+  return false;
+}
+
+void MainWindowLogic::ShowTooLarge() {
   view_.ShowStatus(u"The copied text is larger than " + Utf8ToUtf16(std::to_string(maxTextMB_)) +
                    u" MB (MaxTextMB in the settings): nothing was done.");
-  return false;
 }
 
 void MainWindowLogic::PutResultOnClipboard() {
@@ -443,7 +521,11 @@ void MainWindowLogic::SaveClicked() {
       view_.ShowStatus(u"Nothing was saved: the clipboard holds no text.");
       return;
     }
-    clipboard_->SaveClipboardFile(path);
+    try {
+      clipboard_->SaveClipboardFile(path);
+    } catch (const ENothingToSave& error) {
+      view_.ShowStatus(Utf8ToUtf16(error.what()));
+    }
   });
 }
 

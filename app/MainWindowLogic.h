@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/HiddenRichEdit.h"
 #include "app/MainWindowView.h"
@@ -88,6 +89,8 @@ class MainWindowLogic final : public MainWindowEvents {
   bool TransformCopiedText(std::optional<std::u16string_view> selected);
   // Whether a text of that many bytes may be transformed; says why not in the status bar.
   bool WithinTextLimit(std::size_t bytes);
+  // The status of a copy larger than MaxTextMB.
+  void ShowTooLarge();
   void PutResultOnClipboard();
   void PutPlainTextOnClipboard(std::u16string_view text);
   // False when the editor could not be started.
@@ -124,6 +127,11 @@ class MainWindowLogic final : public MainWindowEvents {
   bool resultStays_ = false;
   std::uint16_t lastRegistration_ = 0;
   std::int32_t delay_ = 500;
+  // The settings file was there but not read: the close does not replace it.
+  bool settingsLeftAlone_ = false;
+  // Shown once the window is on the screen.
+  std::u16string startStatus_;
+  std::vector<std::u16string> startWarnings_;
   // Larger texts are refused: the work and memory of an action grow with the text.
   int maxTextMB_ = 64;
   bool clearPending_ = false;

@@ -31,6 +31,7 @@ void ClipboardAccess::BeginAccess() {
       throw ECannotOpenClipboard();
     }
     platform_.Clipboard().SetReadTimeout(kOwnerAnswerTimeout);
+    platform_.Clipboard().SetReadLimit(std::uint64_t{readLimitMB_} << 20);
     window_ = window;
     madeWindow_ = madeWindow;
     emptied_ = false;
@@ -64,6 +65,7 @@ std::optional<std::vector<std::uint8_t>> ClipboardAccess::GetFormatHandle(Clipbo
   ClipboardService& clipboard = platform_.Clipboard();
   std::optional<std::vector<std::uint8_t>> block = clipboard.GetClipboardData(format);
   if (clipboard.OwnerDidNotAnswer()) throw EClipboardOwnerSilent();
+  if (clipboard.OwnerHandedTooMuch()) throw EClipboardDataTooLarge(readLimitMB_);
   return block;
 }
 

@@ -1,5 +1,6 @@
 #include "clipboard/ProgramClipboard.h"
 
+#include <string>
 #include <utility>
 
 #include "clipboard/FileBytes.h"
@@ -47,28 +48,44 @@ std::string ProgramClipboard::ReadRichText() {
 }
 
 std::vector<std::uint8_t> ProgramClipboard::SaveAllFormats() {
+  return WriteClipboardFile(CopyAllFormats(), Services().LegacyCodePage());
+}
+
+std::vector<ClipboardFileEntry> ProgramClipboard::CopyAllFormats() {
   std::vector<ClipboardFileEntry> entries;
-  {
-    // One period, so the content cannot change between the formats.
-    AccessPeriod access(*this);
-    for (const ClipboardFormat format : ListFormats()) {
-      if (auto entry = CopyFormatEntry(format)) entries.push_back(std::move(*entry));
-    }
+  // One period, so the content cannot change between the formats.
+  AccessPeriod access(*this);
+  for (const ClipboardFormat format : ListFormats()) {
+    if (auto entry = CopyFormatEntry(format)) entries.push_back(std::move(*entry));
   }
-  return WriteClipboardFile(entries, Services().LegacyCodePage());
+  return entries;
 }
 
 void ProgramClipboard::LoadAllFormats(std::span<const std::uint8_t> file) {
   std::vector<ClipboardFileEntry> entries = ReadClipboardFile(file, Services().LegacyCodePage());
+  // Every name is registered before the clipboard changes: a file whose formats the system
+  // cannot all hold is refused whole, never loaded in part.
+  std::vector<ClipboardFormat> formats;
+  formats.reserve(entries.size());
+  std::size_t unregistered = 0;
+  for (const ClipboardFileEntry& entry : entries) {
+    formats.push_back(FormatOf(entry));
+    if (formats.back() == 0 && !entry.name.empty()) ++unregistered;
+  }
+  if (unregistered > 0) throw ETooManyFormats(unregistered, entries.size());
   AccessPeriod access(*this);
   ClearClipboard();
-  for (ClipboardFileEntry& entry : entries) PutEntryOnClipboard(std::move(entry));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (formats[i] != 0) PutFormatHandle(formats[i], std::move(entries[i].data));
+  }
   // Clip files hold what earlier actions put there, envelopes and plaintext alike.
   Services().Clipboard().MarkContentSecret();
 }
 
 void ProgramClipboard::SaveClipboardFile(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> file = SaveAllFormats();
+  const std::vector<ClipboardFileEntry> entries = CopyAllFormats();
+  if (entries.empty()) throw ENothingToSave();
+  const std::vector<std::uint8_t> file = WriteClipboardFile(entries, Services().LegacyCodePage());
   WriteFileAtomically(path, {reinterpret_cast<const char*>(file.data()), file.size()});
 }
 
@@ -86,14 +103,12 @@ std::optional<ClipboardFileEntry> ProgramClipboard::CopyFormatEntry(ClipboardFor
                             std::move(*block)};
 }
 
-void ProgramClipboard::PutEntryOnClipboard(ClipboardFileEntry entry) {
-  ClipboardFormat format = 0;
-  if (!entry.name.empty()) {
-    format = Services().Clipboard().RegisterClipboardFormat(entry.name);
-  } else if (entry.formatId >= 1 && entry.formatId <= 0xFFFF) {
-    format = static_cast<ClipboardFormat>(entry.formatId);
+ClipboardFormat ProgramClipboard::FormatOf(const ClipboardFileEntry& entry) {
+  if (!entry.name.empty()) return Services().Clipboard().RegisterClipboardFormat(entry.name);
+  if (entry.formatId >= 1 && entry.formatId <= 0xFFFF) {
+    return static_cast<ClipboardFormat>(entry.formatId);
   }
-  if (format != 0) PutFormatHandle(format, std::move(entry.data));
+  return 0;
 }
 
 }  // namespace textmantle

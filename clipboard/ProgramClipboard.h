@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,24 @@
 #include "platform/Platform.h"
 
 namespace textmantle {
+
+// A clipboard file names more formats than the system can register.
+class ETooManyFormats : public std::runtime_error {
+ public:
+  ETooManyFormats(std::size_t unregistered, std::size_t formats)
+      : std::runtime_error(std::to_string(unregistered) + " of the file's " +
+                           std::to_string(formats) +
+                           " formats cannot be registered on this system, which holds no more "
+                           "named formats: nothing was loaded.") {}
+};
+
+// The clipboard holds no format a clipboard file keeps: a save would only replace a file with
+// an empty list.
+class ENothingToSave : public std::runtime_error {
+ public:
+  ENothingToSave()
+      : std::runtime_error("Nothing was saved: the clipboard holds nothing a clip file keeps.") {}
+};
 
 // The program's one clipboard object: clipboard text as UTF-16, rich text as 8-bit text, and
 // every format to and from a clipboard file. One object, so that an operation inside another's
@@ -42,16 +61,19 @@ class ProgramClipboard final : public ClipboardAccess {
   // Checks the whole file first (EClipboardFile when it is damaged, the clipboard then
   // untouched), then replaces the clipboard's content with its entries in one access period.
   // Named entries go under the id their name has here; unnamed ones outside 1..65535 are
-  // skipped.
+  // skipped. A file with names the system cannot all register is refused (ETooManyFormats).
   void LoadAllFormats(std::span<const std::uint8_t> file);
 
-  // A failed save leaves the previous file whole.
+  // A failed save leaves the previous file whole; so does one with nothing to save
+  // (ENothingToSave).
   void SaveClipboardFile(const std::filesystem::path& path);
   void LoadClipboardFile(const std::filesystem::path& path);
 
  private:
+  std::vector<ClipboardFileEntry> CopyAllFormats();
   std::optional<ClipboardFileEntry> CopyFormatEntry(ClipboardFormat format);
-  void PutEntryOnClipboard(ClipboardFileEntry entry);
+  // The entry's id here, its name registered; 0 when it has none.
+  ClipboardFormat FormatOf(const ClipboardFileEntry& entry);
 
   ClipboardFormat richTextFormatId_;
   ClipboardFormat htmlFormatId_;

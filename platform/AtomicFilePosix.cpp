@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +21,49 @@ namespace {
 // Clipboard files and settings are for their owner only, whatever the umask allows.
 constexpr mode_t kNewFileMode = 0600;
 
+// The old file's permissions; a link is not the old file, whatever it points to.
 mode_t ModeFor(const std::filesystem::path& target) {
   struct stat old {};
-  return stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777)
-                                                                 : kNewFileMode;
+  return lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777)
+                                                                  : kNewFileMode;
+}
+
+// The temporary files of a save are named after their target; mkostemp adds six characters.
+constexpr std::string_view kTemporarySuffix = ".textmantle-";
+constexpr std::size_t kTemporaryRandomLength = 6;
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view targetName) {
+  return name.size() == targetName.size() + kTemporarySuffix.size() + kTemporaryRandomLength &&
+         name.starts_with(targetName) &&
+         name.substr(targetName.size()).starts_with(kTemporarySuffix);
+}
+
+// Removes a temporary file that a save killed before its rename left behind. A save holds a
+// lock on its temporary file while it writes, so one still running keeps its own; only the
+// user's own regular files are touched.
+void RemoveTemporaryIfAbandoned(int folder, const char* name) {
+  const int file = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return;
+  struct stat status {};
+  if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+      flock(file, LOCK_EX | LOCK_NB) == 0) {
+    unlinkat(folder, name, 0);
+  }
+  close(file);
+}
+
+void RemoveAbandonedTemporaries(const std::filesystem::path& target) {
+  const std::filesystem::path folderPath =
+      target.parent_path().empty() ? "." : target.parent_path();
+  DIR* folder = opendir(folderPath.c_str());
+  if (folder == nullptr) return;
+  const std::string targetName = target.filename().native();
+  while (const dirent* entry = readdir(folder)) {
+    if (IsTemporaryNameOf(entry->d_name, targetName)) {
+      RemoveTemporaryIfAbandoned(dirfd(folder), entry->d_name);
+    }
+  }
+  closedir(folder);
 }
 
 bool WriteAll(int file, std::string_view content) {
@@ -40,11 +81,16 @@ bool WriteAll(int file, std::string_view content) {
 std::filesystem::path WriteFileBeside(const std::filesystem::path& target,
                                       std::string_view content) {
   const mode_t mode = ModeFor(target);
+  RemoveAbandonedTemporaries(target);
   // mkostemp creates with O_CREAT|O_EXCL: a link planted under the name is never followed.
-  std::string name = target.native() + ".textmantle-XXXXXX";
+  std::string name =
+      target.native() + std::string(kTemporarySuffix) + std::string(kTemporaryRandomLength, 'X');
   const int file = mkostemp(name.data(), O_CLOEXEC);
   if (file < 0) ThrowErrno(errno);
-  const bool durable = fchmod(file, mode) == 0 && WriteAll(file, content) && fsync(file) == 0;
+  // Held while the file is written, the slow part: it tells another save of the same file
+  // that this one is not abandoned.
+  const bool durable = flock(file, LOCK_EX) == 0 && fchmod(file, mode) == 0 &&
+                       WriteAll(file, content) && fsync(file) == 0;
   const int error = errno;
   if (close(file) != 0 || !durable) {
     const int reported = durable ? errno : error;

@@ -11,8 +11,9 @@ namespace textmantle {
 
 // Creates a file that did not exist before, under a name nobody can foresee in the folder of
 // target, never through a link; gives it target's permissions (the owner's alone when target
-// does not exist), writes content and flushes it to the disk. Returns its path. Throws
-// std::system_error, and then leaves nothing behind.
+// is no regular file), writes content and flushes it to the disk. Returns its path. Throws
+// std::system_error, and then leaves nothing behind. Where the system allows, removes first the
+// temporary files of earlier saves of target that were killed before their rename.
 std::filesystem::path WriteFileBeside(const std::filesystem::path& target,
                                       std::string_view content);
 

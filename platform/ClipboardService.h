@@ -43,6 +43,12 @@ class ClipboardService {
   // these defaults.
   virtual void SetReadTimeout(std::uint32_t /*milliseconds*/) {}
   virtual bool OwnerDidNotAnswer() const { return false; }
+  // Needs the clipboard open. The most a read of one format may take from an owner that hands
+  // its data over in parts of its own choosing; a read that would take more answers nullopt,
+  // and OwnerHandedTooMuch is true until the clipboard is closed. A system whose reads take
+  // the data in one piece keeps these defaults.
+  virtual void SetReadLimit(std::uint64_t /*bytes*/) {}
+  virtual bool OwnerHandedTooMuch() const { return false; }
 
   // Works without opening the clipboard.
   virtual bool IsClipboardFormatAvailable(ClipboardFormat format) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/ClipboardBlocks.h"
 #include "platform/linux/MimeClipboardFormats.h"
@@ -56,6 +57,8 @@ bool MimeClipboardService::OpenClipboard(WindowHandle) {
     open_ = true;
     readTimeout_ = kDefaultReadTimeout;
     ownerTimedOut_ = false;
+    readLimit_ = kDefaultReadLimit;
+    ownerHandedTooMuch_ = false;
     listing_.reset();
     building_.reset();
     buildingHasUnicodeText_ = false;
@@ -67,6 +70,7 @@ bool MimeClipboardService::CloseClipboard() {
   if (!open_) return false;
   open_ = false;
   ownerTimedOut_ = false;
+  ownerHandedTooMuch_ = false;
   listing_.reset();
   if (building_) Publish(std::move(building_));
   return true;
@@ -128,6 +132,10 @@ void MimeClipboardService::SetReadTimeout(std::uint32_t milliseconds) {
   if (open_) readTimeout_ = milliseconds;
 }
 
+void MimeClipboardService::SetReadLimit(std::uint64_t bytes) {
+  if (open_) readLimit_ = bytes;
+}
+
 std::optional<QByteArray> MimeClipboardService::DataOf(ClipboardFormat format) {
   const Listing& listing = CurrentListing();
   const QMimeData* content = Content();
@@ -144,10 +152,15 @@ std::optional<QByteArray> MimeClipboardService::DataOf(ClipboardFormat format) {
   if (!building_) {
     const SystemClipboard::OwnerReply reply = clipboard_.ReadFromOwner(
         IsTextFormat(format) ? QString::fromLatin1(kUtf8TextMimeType) : mimeType,
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeout_));
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeout_),
+        static_cast<std::size_t>(std::min<std::uint64_t>(readLimit_, SIZE_MAX)));
     using Outcome = SystemClipboard::OwnerReply::Outcome;
     if (reply.outcome == Outcome::kTimedOut) {
       ownerTimedOut_ = true;
+      return std::nullopt;
+    }
+    if (reply.outcome == Outcome::kTooLarge) {
+      ownerHandedTooMuch_ = true;
       return std::nullopt;
     }
     if (reply.outcome == Outcome::kAnswered) return reply.data;
@@ -161,7 +174,7 @@ std::optional<QByteArray> MimeClipboardService::DataOf(ClipboardFormat format) {
 
 std::optional<std::vector<std::uint8_t>> MimeClipboardService::GetClipboardData(
     ClipboardFormat format) {
-  if (!open_ || ownerTimedOut_) return std::nullopt;
+  if (!open_ || ownerTimedOut_ || ownerHandedTooMuch_) return std::nullopt;
   std::optional<QByteArray> data = DataOf(format);
   // An owner that replaced the content between the listing and the read answers with
   // nothing; the new content is asked once more.

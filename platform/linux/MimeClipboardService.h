@@ -34,6 +34,8 @@ class MimeClipboardService final : public ClipboardService {
   void MarkContentSecret() override;
   void SetReadTimeout(std::uint32_t milliseconds) override;
   bool OwnerDidNotAnswer() const override { return ownerTimedOut_; }
+  void SetReadLimit(std::uint64_t bytes) override;
+  bool OwnerHandedTooMuch() const override { return ownerHandedTooMuch_; }
   std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
@@ -82,6 +84,11 @@ class MimeClipboardService final : public ClipboardService {
   // Each read of another client's data or format list waits at most this long.
   std::uint32_t readTimeout_ = kDefaultReadTimeout;
   bool ownerTimedOut_ = false;
+  // Every read of another client's data takes at most this much; callers set
+  // their own limit in each access period.
+  static constexpr std::uint64_t kDefaultReadLimit = std::uint64_t{64} << 20;
+  std::uint64_t readLimit_ = kDefaultReadLimit;
+  bool ownerHandedTooMuch_ = false;
   std::optional<Listing> listing_;
   std::unique_ptr<QMimeData> building_;
   // The content being built has its text from a Unicode put.

@@ -30,18 +30,21 @@ class SystemClipboard {
 
   // What a read of another client's data brought.
   struct OwnerReply {
-    enum class Outcome { kAnswered, kRefused, kTimedOut };
+    enum class Outcome { kAnswered, kRefused, kTimedOut, kTooLarge };
     Outcome outcome = Outcome::kRefused;
     QByteArray data;
   };
   // The data of mimeType (the text: "text/plain;charset=utf-8") from the other client that owns
   // the clipboard, waiting no longer than deadline with the event loop running, so an owner
-  // that never answers cannot freeze the program. kRefused where this clipboard cannot read so,
-  // or the content is the program's own: Content() answers then.
+  // that never answers cannot freeze the program; kTooLarge (without data) as soon as the owner
+  // hands over more than maxBytes. kRefused where this clipboard cannot read so, or the content
+  // is the program's own: Content() answers then.
   virtual OwnerReply ReadFromOwner(const QString& mimeType,
-                                   std::chrono::steady_clock::time_point deadline) {
+                                   std::chrono::steady_clock::time_point deadline,
+                                   std::size_t maxBytes) {
     static_cast<void>(mimeType);
     static_cast<void>(deadline);
+    static_cast<void>(maxBytes);
     return {};
   }
 

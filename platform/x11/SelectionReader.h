@@ -16,9 +16,10 @@ namespace textmantle {
 // for five seconds each; this wait runs Qt's event loop, so the program's windows stay alive.
 class SelectionReader {
  public:
-  enum class Outcome { kAnswered, kRefused, kTimedOut };
+  enum class Outcome { kAnswered, kRefused, kTimedOut, kTooLarge };
   struct Reply {
     Outcome outcome = Outcome::kRefused;
+    // With kTooLarge, the first maxBytes of it.
     std::vector<char> data;
   };
 
@@ -28,14 +29,20 @@ class SelectionReader {
   SelectionReader& operator=(const SelectionReader&) = delete;
 
   // The clipboard's data under the target (an atom name), as its owner hands it over, also in
-  // increments; kTimedOut when the owner has not finished by the deadline.
-  Reply Read(std::string_view target, std::chrono::steady_clock::time_point deadline);
+  // increments; kTimedOut when the owner has not finished by the deadline, kTooLarge as soon as
+  // it hands over more than maxBytes, so that no owner decides how much memory a read takes.
+  Reply Read(std::string_view target, std::chrono::steady_clock::time_point deadline,
+             std::size_t maxBytes);
 
   struct Targets {
     Outcome outcome = Outcome::kRefused;
     std::vector<std::string> names;
   };
-  // The names of the targets the clipboard's owner offers, in its order, asked as Read asks.
+  // No application offers more targets than this; an owner that lists more is hostile.
+  static constexpr std::size_t kMaxTargets = 4096;
+  // The names of the targets the clipboard's owner offers, in its order, asked as Read asks
+  // (kTooLarge for more than kMaxTargets); their names are asked of the server within the same
+  // deadline.
   Targets ReadTargets(std::chrono::steady_clock::time_point deadline);
 
   // The window that owns the CLIPBOARD; XCB_WINDOW_NONE when none does.
@@ -51,10 +58,20 @@ class SelectionReader {
   template <typename Matches>
   xcb_generic_event_t* WaitForEvent(Matches matches,
                                     std::chrono::steady_clock::time_point deadline);
-  // Takes the property off the window: its bytes, and its type.
-  std::optional<std::pair<xcb_atom_t, std::vector<char>>> TakeProperty();
+  struct Property {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::vector<char> bytes;
+    // More bytes than were asked for were there.
+    bool cut = false;
+  };
+  // Takes the property off the window: its type and at most maxBytes of it.
+  std::optional<Property> TakeProperty(std::size_t maxBytes);
+  // A new window in place of the reader's window: an owner still writing the increments of an
+  // abandoned transfer then writes to a window that is gone, never into the next read.
+  void ReplaceWindow();
 
   xcb_connection_t* connection_;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_window_t window_ = XCB_WINDOW_NONE;
   xcb_atom_t clipboard_ = XCB_ATOM_NONE;
   xcb_atom_t property_ = XCB_ATOM_NONE;

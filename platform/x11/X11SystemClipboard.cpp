@@ -118,19 +118,21 @@ const QMimeData* X11SystemClipboard::SelectionContent() {
 }
 
 SystemClipboard::OwnerReply X11SystemClipboard::ReadFromOwner(
-    const QString& mimeType, std::chrono::steady_clock::time_point deadline) {
+    const QString& mimeType, std::chrono::steady_clock::time_point deadline, std::size_t maxBytes) {
   // The program's own content is in Qt's hands: no owner to wait for.
   if (QGuiApplication::clipboard()->ownsClipboard()) return {};
   const std::string target = mimeType == QLatin1String(kUtf8TextMimeType)
                                  ? std::string(kUtf8TextTarget)
                                  : mimeType.toStdString();
-  SelectionReader::Reply reply = Reader().Read(target, deadline);
+  SelectionReader::Reply reply = Reader().Read(target, deadline, maxBytes);
   switch (reply.outcome) {
     case SelectionReader::Outcome::kAnswered:
       return {OwnerReply::Outcome::kAnswered,
               QByteArray(reply.data.data(), static_cast<qsizetype>(reply.data.size()))};
     case SelectionReader::Outcome::kTimedOut:
       return {OwnerReply::Outcome::kTimedOut, {}};
+    case SelectionReader::Outcome::kTooLarge:
+      return {OwnerReply::Outcome::kTooLarge, {}};
     case SelectionReader::Outcome::kRefused:
       break;
   }
@@ -148,6 +150,9 @@ SystemClipboard::OwnerFormats X11SystemClipboard::FormatsFromOwner(
       return {OwnerReply::Outcome::kTimedOut, {}};
     case SelectionReader::Outcome::kRefused:
       return {};
+    case SelectionReader::Outcome::kTooLarge:
+      // A hostile list offers nothing; Qt's own read of it would take it whole.
+      return {OwnerReply::Outcome::kAnswered, {}};
   }
   ownerAskingNewOwner_ = LearnsLossFromNewOwnersTargets(targets.names)
                             ? Reader().ClipboardOwner()

@@ -23,8 +23,8 @@ class X11SystemClipboard final : public SystemClipboard {
   void Publish(std::unique_ptr<QMimeData> content) override;
   void SetChangeHandler(std::function<void()> handler) override;
   const QMimeData* SelectionContent() override;
-  OwnerReply ReadFromOwner(const QString& mimeType,
-                           std::chrono::steady_clock::time_point deadline) override;
+  OwnerReply ReadFromOwner(const QString& mimeType, std::chrono::steady_clock::time_point deadline,
+                           std::size_t maxBytes) override;
   OwnerFormats FormatsFromOwner(std::chrono::steady_clock::time_point deadline) override;
 
  private:

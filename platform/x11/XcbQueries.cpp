@@ -28,16 +28,21 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-std::vector<std::string> AtomNames(xcb_connection_t* connection,
-                                   const std::vector<xcb_atom_t>& atoms) {
+std::optional<std::vector<std::string>> AtomNames(xcb_connection_t* connection,
+                                                  const std::vector<xcb_atom_t>& atoms,
+                                                  std::chrono::steady_clock::time_point deadline) {
   std::vector<xcb_get_atom_name_cookie_t> cookies;
   cookies.reserve(atoms.size());
   for (const xcb_atom_t atom : atoms) cookies.push_back(xcb_get_atom_name(connection, atom));
   std::vector<std::string> names;
   names.reserve(atoms.size());
-  for (const xcb_get_atom_name_cookie_t cookie : cookies) {
+  for (std::size_t i = 0; i < cookies.size(); ++i) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      for (; i < cookies.size(); ++i) xcb_discard_reply(connection, cookies[i].sequence);
+      return std::nullopt;
+    }
     const auto reply =
-        TakeReply<xcb_get_atom_name_reply_t>(connection, cookie, xcb_get_atom_name_reply);
+        TakeReply<xcb_get_atom_name_reply_t>(connection, cookies[i], xcb_get_atom_name_reply);
     names.push_back(
         reply ? std::string(xcb_get_atom_name_name(reply.get()),
                             static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())))

@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@ namespace textmantle::xcb {
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name);
 
 // The names of the atoms, asked all at once; an empty name for an atom the server does not know.
-std::vector<std::string> AtomNames(xcb_connection_t* connection,
-                                   const std::vector<xcb_atom_t>& atoms);
+// nullopt when the answers have not all come by the deadline.
+std::optional<std::vector<std::string>> AtomNames(xcb_connection_t* connection,
+                                                  const std::vector<xcb_atom_t>& atoms,
+                                                  std::chrono::steady_clock::time_point deadline);
 
 // The 32-bit items of a window's property of that type; nullopt when the window has no such
 // property (or is gone).

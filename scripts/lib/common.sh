@@ -17,6 +17,9 @@ TEXTMANTLE_TEST_PACKAGES=(
   clang procps libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   fonts-dejavu-extra x11-xkb-utils xkb-data featherpad gedit dbus-x11 x11-xserver-utils python3
   xterm lxterminal libreoffice-writer libreoffice-gtk3
+  # Clipboard owners that play against the program, scripted in python3-xlib; GNU time measures
+  # the memory of a save.
+  python3-xlib time
   # The Wayland backend's tests: a headless sway and weston, wtype's virtual keyboard,
   # wl-clipboard, more editors (KDE's kwrite, GNOME Text Editor), Qt 5's wayland platform for
   # featherpad and kwrite, a native Wayland terminal, and the openssl command for the

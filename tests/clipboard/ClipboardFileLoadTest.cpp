@@ -99,6 +99,27 @@ TEST_F(ClipboardFileLoadTest, AThousandFormatsAreEnumeratedOnceAndAllSaved) {
   EXPECT_EQ(Content(), before);
 }
 
+TEST_F(ClipboardFileLoadTest, AFileOfMoreFormatsThanTheSystemRegistersIsRefusedWhole) {
+  std::vector<ClipboardFileEntry> entries;
+  for (int i = 0; i <= 100000; ++i) {
+    entries.push_back({0xC000, "application/x-format-" + std::to_string(i), {1}});
+  }
+  const Bytes file = WriteClipboardFile(entries, program.LegacyCodePage());
+  OtherPuts({{kFormatText, st::Bytes("precious")}});
+  const ClipboardContent before = Content();
+  const std::uint32_t sequence = desktop.ClipboardSequence();
+
+  try {
+    clipboard.LoadAllFormats(file);
+    ADD_FAILURE() << "loaded";
+  } catch (const ETooManyFormats& error) {
+    EXPECT_THAT(error.what(), HasSubstr(" of the file's 100001 formats cannot be registered"));
+  }
+  EXPECT_EQ(Content(), before);
+  EXPECT_EQ(desktop.ClipboardSequence(), sequence);
+  EXPECT_FALSE(desktop.ClipboardIsOpen());
+}
+
 TEST_F(ClipboardFileLoadTest, TheWorkedExampleLoadsAndAnEmptyClipboardSavesAsTwoBytes) {
   EXPECT_EQ(ToHex(clipboard.SaveAllFormats()), "0100");
 
@@ -217,6 +238,11 @@ TEST_F(ClipboardFileOnDiskTest, AFailedSaveLeavesThePreviousFileAndNoTemporaryFi
   EXPECT_THROW(clipboard.SaveClipboardFile(path), ECannotOpenClipboard);
   ReleaseByOther();
   EXPECT_EQ(FileContent(path), st::Bytes("previous"));
+  // Nothing to save: the file is not replaced by an empty list.
+  EXPECT_THROW(clipboard.SaveClipboardFile(path), ENothingToSave);
+  EXPECT_EQ(FileContent(path), st::Bytes("previous"));
+
+  OtherPuts({{kFormatText, st::Bytes("new")}});
 
   // The rename over a folder fails after the temporary file was written.
   std::filesystem::create_directory(folder_ / "folder.cl9");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -135,6 +137,43 @@ TEST_F(AtomicFileTest, ALinkPlantedBesideTheFileIsNeverWrittenThrough) {
   EXPECT_TRUE(S_ISREG(ModeOf(path)));
   EXPECT_EQ(ModeOf(path) & 07777, 0600u);
   EXPECT_EQ(Content(path), "clipboard");
+}
+
+TEST_F(AtomicFileTest, ALinkAtTheFilesNameGivesNoPermissions) {
+  const mode_t oldMask = umask(0);
+  const fs::path shared = folder_ / "shared";
+  std::ofstream(shared) << "shared";
+  chmod(shared.c_str(), 0666);
+  const fs::path path = folder_ / "clip.cl9";
+  fs::create_symlink(shared, path);
+
+  WriteFileAtomically(path, "clipboard");
+
+  EXPECT_TRUE(S_ISREG(ModeOf(path)));
+  EXPECT_EQ(ModeOf(path) & 07777, 0600u);
+  EXPECT_EQ(Content(shared), "shared");
+  umask(oldMask);
+}
+
+TEST_F(AtomicFileTest, TheTemporaryFileOfAKilledSaveGoesWithTheNextSave) {
+  const fs::path path = folder_ / "x.cl9";
+  const auto plant = [&](const std::string& name) { std::ofstream(folder_ / name) << "part"; };
+  plant("x.cl9.textmantle-k1Ll3d");
+  // Not of the pattern, or of another file: kept.
+  plant("x.cl9.textmantle-longer1");
+  plant("x.cl9.textmantle-short");
+  plant("y.cl9.textmantle-k1Ll3d");
+  // A save that still writes holds its lock.
+  plant("x.cl9.textmantle-Wr1t3s");
+  const int writing = open((folder_ / "x.cl9.textmantle-Wr1t3s").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(writing, LOCK_EX), 0);
+
+  WriteFileAtomically(path, "clipboard");
+  close(writing);
+
+  EXPECT_THAT(FolderNames(),
+              ElementsAre("x.cl9", "x.cl9.textmantle-Wr1t3s", "x.cl9.textmantle-longer1",
+                          "x.cl9.textmantle-short", "y.cl9.textmantle-k1Ll3d"));
 }
 
 // A disk that fills up during the write, even for root: the file size limit.

@@ -107,6 +107,36 @@ TEST_F(ActionTest, ACopiedTextWithReplacementCharactersIsTransformedWithANote) {
                           u"UTF-8."));
 }
 
+TEST_F(ActionTest, AnEnvelopeThatHoldsNothingOrACopyOfOnlyReplacementCharactersIsNoAction) {
+  struct Case {
+    std::u16string copied;
+    std::u16string status;
+  };
+  const Case cases[] = {
+      {u"[v]", u"The envelope holds no text: nothing was done."},
+      {u"\uFFFD", u"The copied text is only \uFFFD, not a text that was copied: nothing was done."},
+      {u"\uFFFD\uFFFD",
+       u"The copied text is only \uFFFD, not a text that was copied: nothing was done."},
+  };
+  for (const auto& [copied, status] : cases) {
+    for (const int slot : {1, 4}) {
+      SCOPED_TRACE(slot);
+      sim::SimEditor source(desktop, "source", copied);
+      source.SelectAll();
+      desktop.ClearSentKeyEvents();
+      view.statuses.clear();
+
+      Press(slot);
+
+      EXPECT_THAT(view.statuses, ElementsAre(status));
+      EXPECT_EQ(desktop.SentKeyEvents(), CopyKeys());
+      EXPECT_EQ(source.Text(), copied);
+      EXPECT_FALSE(desktop.ClipboardMarkedSecret()) << "nothing was put";
+      desktop.Advance(5000);
+    }
+  }
+}
+
 TEST_F(FormTest, ATextAboveMaxTextMBIsRefusedWithAStatusAndNothingElseHappens) {
   WriteSettings("[Mantle]\nMaxTextMB=1\n");
   Start();

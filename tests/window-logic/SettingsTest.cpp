@@ -2,10 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "app/IniFile.h"
 #include "tests/window-logic/WindowLogicFixture.h"
 #include "text/PathText.h"
 #include "text/Utf.h"
@@ -73,6 +78,10 @@ TEST_F(FormTest, IntegersAreDecimalOrHexAndTheLineLengthIsKeptInRange) {
 TEST_F(FormTest, ASecondHotKeyOfTheSameCombinationIsRefusedWithAWarning) {
   WriteSettings("[Mantle]\nHKey1=Ctrl+1\nHKey2=CTRL+1\n");
   Start();
+  // The window comes first.
+  EXPECT_THAT(view.warnings, IsEmpty());
+  logic->Shown();
+  desktop.Advance(100);
   EXPECT_THAT(view.warnings, ElementsAre(u"Ctrl+1 couldn't be assigned to a hotkey."));
   EXPECT_NE(logic->Registration(Slot::InPlace), 0);
   EXPECT_EQ(logic->Registration(Slot::IntoEditor), 0);
@@ -123,6 +132,86 @@ TEST_F(FormTest, CloseKeepsOtherLinesAndTheNextStartReadsWhatItWrote) {
   EXPECT_EQ(view.lineValue, 80);
   EXPECT_EQ(view.clipFileName, u"clips.cl9");
   EXPECT_EQ(logic->Delay(), 250);
+}
+
+TEST_F(FormTest, ASettingsFileThatIsNoFileOfSettingsIsNeitherReadNorReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char16_t* status;
+  };
+  const std::string huge = "[Mantle]\nLineLength=80\n" + std::string(IniFile::kMaxFileSize, ';');
+  const Case cases[] = {
+#ifndef _WIN32
+      // Opening a FIFO would wait for a writer for good.
+      {"fifo", [](const auto& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       u" is not a regular file: the default settings are used, and the file is left as it is."},
+#endif
+      {"folder", [](const auto& path) { std::filesystem::create_directory(path); },
+       u" is not a regular file: the default settings are used, and the file is left as it is."},
+      {"huge", [&](const auto& path) { std::ofstream(path, std::ios::binary) << huge; },
+       u" is larger than 1 MB: the default settings are used, and the file is left as it is."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(settingsPath);
+    c.make(settingsPath);
+    const auto before = std::filesystem::status(settingsPath).type();
+    Start();
+    logic->Shown();
+    desktop.Advance(100);
+    EXPECT_EQ(view.lineValue, 60);
+    EXPECT_THAT(view.statuses, ElementsAre(u"The settings file " +
+                                           Utf8ToUtf16(PathToUtf8(settingsPath)) + c.status));
+    view.editName = u"changed";
+    logic->Closing();
+    EXPECT_EQ(std::filesystem::status(settingsPath).type(), before);
+    if (before == std::filesystem::file_type::regular) {
+      EXPECT_EQ(SettingsText(), huge);
+    }
+    Stop();
+    view.statuses.clear();
+  }
+}
+
+TEST_F(FormTest, BinarySettingsGiveTheDefaultsOfWhatTheyLack) {
+  std::string binary = "\x00\xFF\xFE[Mantle\x00]\r\n\x01=\x02\n";
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131) % 256);
+  binary += "\n[Mantle]\nLineLength=80\n";
+  WriteSettings(binary);
+  Start();
+  EXPECT_EQ(view.lineValue, 80);
+  EXPECT_EQ(view.HotKey(Slot::InPlace), kCtrl1);
+}
+
+TEST_F(FormTest, AReadOnlySettingsFileIsReadAndLeftAsItIs) {
+  const std::string text = "[Mantle]\nLineLength=80\n";
+  WriteSettings(text);
+  std::filesystem::permissions(settingsPath, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+  Start();
+  logic->Shown();
+  desktop.Advance(100);
+  EXPECT_EQ(view.lineValue, 80);
+  view.editName = u"changed";
+  logic->Closing();
+  EXPECT_EQ(SettingsText(), text);
+  EXPECT_THAT(view.statuses,
+              ElementsAre(u"The settings file is read-only: changes to the settings are not saved.",
+                          u"The settings file is read-only: the settings were not saved."));
+  std::filesystem::permissions(settingsPath, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+
+TEST_F(FormTest, ADamagedHotKeyIsNamedAsTheFileHasItOnceTheWindowIsShown) {
+  WriteSettings("[Mantle]\nHKey2=Ctrl+\x01\xFF?Shift++\n");
+  Start();
+  EXPECT_THAT(view.warnings, IsEmpty());
+  logic->Shown();
+  desktop.Advance(100);
+  EXPECT_THAT(view.warnings, ElementsAre(u"\"Ctrl+\u0001\u00FF?Shift++\" (HKey2 in the settings) "
+                                         u"couldn't be assigned to a hotkey."));
 }
 
 TEST_F(FormTest, AFailedWriteIsReportedWithItsReason) {
