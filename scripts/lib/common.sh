@@ -11,6 +11,7 @@ TEXTMANTLE_LINUX_PACKAGES=(
   libxkbcommon-x11-dev
   xvfb xauth openbox x11-utils xdotool xclip imagemagick dbus-daemon mousepad
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland
+  libsodium-dev
 )
 # Everything the tests of the Linux build use besides those.
 TEXTMANTLE_TEST_PACKAGES=(
@@ -25,6 +26,8 @@ TEXTMANTLE_TEST_PACKAGES=(
   # The portals' tests: a stand-in portal service in Python with D-Bus and GLib, and KDE
   # Plasma's own portal stack on a headless KWin.
   python3-dbus python3-gi gir1.2-glib-2.0 kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
+  # The protected envelope's independent model.
+  python3-nacl
 )
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.
