@@ -13,6 +13,13 @@ namespace {
 constexpr Argon2Cost kFast{1, 13};
 constexpr const char* kKey = "tr\xC3\xA4ger 7";
 
+class ProtectedEnvelopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProtectedEnvelopeAvailable()) GTEST_SKIP() << "this build has no libsodium";
+  }
+};
+
 std::string Seal(std::string_view content, ProtectedKeys& keys, std::string_view key = kKey,
                  int lineLength = 60) {
   return SealToProtectedEnvelope(SealedType::kText, content, key, lineLength, keys, kFast);
@@ -43,7 +50,7 @@ std::string Encoded(std::string_view bytes) {
   return std::string(kProtectedMarker) + Base64EncodeText(bytes);
 }
 
-TEST(ProtectedEnvelopeTest, OpensExactlyWhatWasSealedWrappedLikeTheFirstEnvelope) {
+TEST_F(ProtectedEnvelopeTest, OpensExactlyWhatWasSealedWrappedLikeTheFirstEnvelope) {
   ProtectedKeys keys;
   for (const std::string& content :
        {std::string(), std::string("line one  \r\n\ttabbed\r\n\r\n"), std::string(3000, 'x')}) {
@@ -59,7 +66,7 @@ TEST(ProtectedEnvelopeTest, OpensExactlyWhatWasSealedWrappedLikeTheFirstEnvelope
   }
 }
 
-TEST(ProtectedEnvelopeTest, HeaderCarriesFormatCostAndTheRunsSaltForTheKeyString) {
+TEST_F(ProtectedEnvelopeTest, HeaderCarriesFormatCostAndTheRunsSaltForTheKeyString) {
   ProtectedKeys keys;
   const std::string first = Decoded(Seal("same text", keys));
   const std::string second = Decoded(Seal("same text", keys));
@@ -74,7 +81,7 @@ TEST(ProtectedEnvelopeTest, HeaderCarriesFormatCostAndTheRunsSaltForTheKeyString
   EXPECT_NE(Decoded(Seal("same text", keys)).substr(3, 16), first.substr(3, 16));
 }
 
-TEST(ProtectedEnvelopeTest, EveryChangedByteCutOrWrongKeyIsRefused) {
+TEST_F(ProtectedEnvelopeTest, EveryChangedByteCutOrWrongKeyIsRefused) {
   ProtectedKeys keys;
   const std::string envelope = Seal("pay 100 to Bob", keys);
   const std::string bytes = Decoded(envelope);
@@ -92,7 +99,7 @@ TEST(ProtectedEnvelopeTest, EveryChangedByteCutOrWrongKeyIsRefused) {
   EXPECT_EQ(Open(envelope, content, ""), ProtectedOpening::kRefused);
 }
 
-TEST(ProtectedEnvelopeTest, AbsurdCostsAreRefusedUnread) {
+TEST_F(ProtectedEnvelopeTest, AbsurdCostsAreRefusedUnread) {
   ProtectedKeys keys;
   const std::string bytes = Decoded(Seal("x", keys));
   std::string content;
@@ -107,7 +114,7 @@ TEST(ProtectedEnvelopeTest, AbsurdCostsAreRefusedUnread) {
                std::invalid_argument);
 }
 
-TEST(ProtectedEnvelopeTest, ReadsThroughWhiteSpaceButNotThroughOtherCharacters) {
+TEST_F(ProtectedEnvelopeTest, ReadsThroughWhiteSpaceButNotThroughOtherCharacters) {
   ProtectedKeys keys;
   const std::string envelope = Seal(std::string(200, 'y'), keys);
   std::string rewrapped = "  ";

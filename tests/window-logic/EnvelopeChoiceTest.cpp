@@ -27,6 +27,9 @@ std::string ProtectedEnvelopeOf(std::string_view content, std::string_view key) 
 class ProtectedActionTest : public ActionTest {
  protected:
   ProtectedActionTest() { view.protectedEnvelope = true; }
+  void SetUp() override {
+    if (!ProtectedEnvelopeAvailable()) GTEST_SKIP() << "this build has no libsodium";
+  }
 
   // The source's selection after slot 1 on it.
   std::u16string InPlace(sim::SimEditor& source) {
@@ -89,14 +92,9 @@ std::string Changed(std::string_view envelope, std::size_t byte) {
 // Whatever gives no text leaves the selection as it was, pastes nothing and says why.
 TEST_F(ActionTest, WhatGivesNoTextPastesNothingAndSaysWhy) {
   const std::string key(kKey);
-  const std::string sealed = ProtectedEnvelopeOf("pay Bob 100", key);  // 71 bytes decoded
   const std::string first =
       EncryptToEnvelope("The quick brown fox jumps over the lazy dog and away", key, 60);
   std::vector<Failure> failures = {
-      {"protected, wrong key", sealed, "throwaway kez", false,
-       "Wrong key string, or the envelope was changed: nothing was pasted."},
-      {"protected, cut", sealed.substr(0, sealed.size() - 4), key, false,
-       "Wrong key string, or the envelope was changed: nothing was pasted."},
       {"first, wrong key", first, "throwaway kez", false,
        "This envelope does not decrypt to text with this key string: nothing was pasted."},
       {"first, cut", first.substr(0, 30), key, false,
@@ -105,9 +103,16 @@ TEST_F(ActionTest, WhatGivesNoTextPastesNothingAndSaysWhy) {
       {"plain text, no key, protected", "Hello", "", true,
        "Type a key string first: nothing was encrypted."},
   };
-  for (std::size_t byte = 0; byte < 71; ++byte) {
-    failures.push_back({"protected, a changed byte", Changed(sealed, byte), key, false,
-                        "Wrong key string, or the envelope was changed: nothing was pasted."});
+  if (ProtectedEnvelopeAvailable()) {
+    const std::string sealed = ProtectedEnvelopeOf("pay Bob 100", key);  // 71 bytes decoded
+    const std::string_view refused =
+        "Wrong key string, or the envelope was changed: nothing was pasted.";
+    failures.push_back({"protected, wrong key", sealed, "throwaway kez", false, refused});
+    failures.push_back(
+        {"protected, cut", sealed.substr(0, sealed.size() - 4), key, false, refused});
+    for (std::size_t byte = 0; byte < 71; ++byte) {
+      failures.push_back({"protected, a changed byte", Changed(sealed, byte), key, false, refused});
+    }
   }
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.name + (" " + failure.text));
@@ -129,8 +134,9 @@ TEST_F(ActionTest, WhatGivesNoTextPastesNothingAndSaysWhy) {
 // Encrypting with an empty key string is refused; what was made that way still opens.
 TEST_F(ActionTest, EnvelopesOfAnEmptyKeyStringStillDecrypt) {
   view.keyName.clear();
-  for (const std::string& envelope :
-       {EncryptToEnvelope("Hello world", "", 60), ProtectedEnvelopeOf("Hello world", "")}) {
+  std::vector<std::string> envelopes = {EncryptToEnvelope("Hello world", "", 60)};
+  if (ProtectedEnvelopeAvailable()) envelopes.push_back(ProtectedEnvelopeOf("Hello world", ""));
+  for (const std::string& envelope : envelopes) {
     sim::SimEditor source(desktop, "source", Utf8ToUtf16(envelope));
     source.SelectAll();
     Press(1);
