@@ -33,6 +33,8 @@ TEXTMANTLE_TEST_PACKAGES=(
 # only recommends.
 TEXTMANTLE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl msitools
+  # libsodium cross-compiled from Debian's source package (scripts/build-windows-libsodium).
+  dpkg-dev make autoconf automake libtool
 )
 
 # Installs the packages that are missing; silent when none is.
