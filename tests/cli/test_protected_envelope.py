@@ -1,6 +1,7 @@
 """textmantle-cli's protected envelope held against the independent model in
 tests/support/protected_envelope_model.py, both ways, and the tool's refusals: whatever does not
-open exits non-zero and writes nothing."""
+open exits non-zero and writes nothing. The Linux tool (TEXTMANTLE_CLI), or the Windows one
+under Wine (TEXTMANTLE_WIN_CLI), whose decrypt writes CR LF."""
 
 import os
 import random
@@ -11,7 +12,12 @@ import unittest
 import envelope_model
 import protected_envelope_model as model
 
-CLI = os.environ["TEXTMANTLE_CLI"]
+if os.environ.get("TEXTMANTLE_WIN_CLI"):
+    CLI = ["wine64", os.environ["TEXTMANTLE_WIN_CLI"]]
+    LINE_BREAK = b"\r\n"
+else:
+    CLI = [os.environ["TEXTMANTLE_CLI"]]
+    LINE_BREAK = b"\n"
 REFUSED = "Wrong key string, or the envelope was changed: nothing was pasted."
 # The model's envelopes take Argon2id's least memory, so that hundreds of them cost little;
 # the tool reads the cost from each envelope's header.
@@ -57,8 +63,10 @@ class ProtectedEnvelopeTest(unittest.TestCase):
         return path
 
     def run_cli(self, arguments, data, key):
-        return subprocess.run([CLI, *arguments, "--key-file", self.key_file(key)], input=data,
-                              capture_output=True, timeout=120, env={"PATH": "/usr/bin:/bin"})
+        environment = {name: value for name, value in os.environ.items()
+                       if not name.startswith("TEXTMANTLE_KEY")}
+        return subprocess.run([*CLI, *arguments, "--key-file", self.key_file(key)], input=data,
+                              capture_output=True, timeout=120, env=environment)
 
     def test_our_envelopes_open_in_the_model_and_the_models_in_ours(self):
         rng = random.Random(7)
@@ -85,7 +93,8 @@ class ProtectedEnvelopeTest(unittest.TestCase):
                 theirs = model.envelope(text, key, line_length, **FAST)
                 result = self.run_cli(["decrypt"], theirs.encode(), key)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout, model.crlf(text).replace("\r\n", "\n").encode())
+                self.assertEqual(result.stdout,
+                                 model.crlf(text).encode().replace(b"\r\n", LINE_BREAK))
 
     def test_rich_text_types_come_back_as_their_source(self):
         for content_type, source in [(model.RTF, b"{\\rtf1 \\b bold\\b0\\par}\r\n"),
@@ -143,7 +152,7 @@ class ProtectedEnvelopeTest(unittest.TestCase):
         self.assertIn("This envelope does not decrypt to text with this key string",
                       wrong.stderr.decode())
         right = self.run_cli(["decrypt"], whole.encode(), "right")
-        self.assertEqual((right.returncode, right.stdout), (0, (text + "\n").encode()))
+        self.assertEqual((right.returncode, right.stdout), (0, text.encode() + LINE_BREAK))
 
 
 if __name__ == "__main__":
