@@ -37,7 +37,7 @@ struct ControlLayout {
 
 inline constexpr std::string_view kProgramTitle = "Textmantle";
 inline constexpr int kClientWidth = 477;
-inline constexpr int kClientHeight = 272;
+inline constexpr int kClientHeight = 294;
 inline constexpr std::uint8_t kBackgroundRed = 244;
 inline constexpr std::uint8_t kBackgroundGreen = 244;
 inline constexpr std::uint8_t kBackgroundBlue = 244;
@@ -50,7 +50,7 @@ inline constexpr int kInitialLineValue = 100;
 inline constexpr std::string_view kHotKeyHint = "Enter cursor and press key combination required";
 
 // In the order the controls are made, which is also the order they are drawn in.
-inline constexpr std::array<ControlLayout, 21> kMainWindowControls = {{
+inline constexpr std::array<ControlLayout, 22> kMainWindowControls = {{
     {"Image1", ControlKind::kPicture, 2, 2, 128, 128, "", ""},
     {"Label1", ControlKind::kLabel, 124, 15, 0, 0, "Copy and encrypt/decrypt in place", ""},
     {"HotKey1", ControlKind::kHotKey, 357, 14, 106, 19, "", kHotKeyHint},
@@ -75,12 +75,15 @@ inline constexpr std::array<ControlLayout, 21> kMainWindowControls = {{
      "Delete clipboard content after action (recommended)",
      "Clears only for first three hotkey options"},
     {"Button3", ControlKind::kButton, 419, 218, 45, 25, "Clear", "Clear clipboard content"},
-    {"StatusBar1", ControlKind::kStatusBar, 0, 253, 477, 19, "", ""},
+    {"Protected", ControlKind::kCheckBox, 18, 248, 400, 17,
+     "Protected envelope ([v2]: only this version and later decrypt it)",
+     "Encrypt with a salted, slow key and detect any change; \"[v]\" and \"[v2]\" both decrypt"},
+    {"StatusBar1", ControlKind::kStatusBar, 0, 275, 477, 19, "", ""},
 }};
 
-inline constexpr std::array<std::string_view, 12> kMainWindowTabOrder = {
-    "HotKey1", "HotKey2", "EditName", "KeyName", "LineValue",    "HotKey3",
-    "DelClip", "HotKey4", "Button1",  "Button2", "ClipFileName", "Button3",
+inline constexpr std::array<std::string_view, 13> kMainWindowTabOrder = {
+    "HotKey1", "HotKey2", "EditName", "KeyName",      "LineValue", "HotKey3",   "DelClip",
+    "HotKey4", "Button1", "Button2",  "ClipFileName", "Button3",   "Protected",
 };
 
 // The row of a control by its name.

@@ -10,11 +10,14 @@
 #include "app/Keystrokes.h"
 #include "app/MainWindowLayout.h"
 #include "crypto/Envelope.h"
+#include "crypto/EnvelopeMessages.h"
 #include "crypto/SecureWipe.h"
 #include "platform/ClipboardBlocks.h"
 #include "text/EightBitText.h"
 #include "text/EnclosingQuotes.h"
+#include "text/LineBreaks.h"
 #include "text/PathText.h"
+#include "text/PlainTextCheck.h"
 #include "text/Utf.h"
 
 namespace textmantle {
@@ -204,6 +207,7 @@ void MainWindowLogic::LoadSettings() {
   terminals_.Add(ini.ReadString(kSection, "Terminals", ""), ClipboardKeys::kControlShift);
   terminals_.Add(ini.ReadString(kSection, "SelectionTerminals", ""), ClipboardKeys::kNone);
   view_.SetClipFileName(TextOf(ini.ReadString(kSection, "FileName", "")));
+  view_.SetProtectedEnvelope(ini.ReadInteger(kSection, "ProtectedEnvelope", 0) != 0);
 }
 
 void MainWindowLogic::SaveSettings() {
@@ -221,6 +225,7 @@ void MainWindowLogic::SaveSettings() {
   ini.WriteString(kSection, "TextEditor", EightBitOf(view_.EditName()));
   ini.WriteInteger(kSection, "LineLength", view_.LineValue());
   ini.WriteString(kSection, "FileName", EightBitOf(view_.ClipFileName()));
+  ini.WriteInteger(kSection, "ProtectedEnvelope", view_.ProtectedEnvelope() ? 1 : 0);
   ini.Save();
 }
 
@@ -317,8 +322,6 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
       const bool transformed = TransformCopiedText(selected);
       clipboardWatch_.Active = false;
       if (!transformed) return;
-      // The envelope of an empty text: the clipboard held no text.
-      if (result_.TextIs(u"[v]")) return;
       if (result_.TextIs(u"")) {
         view_.ShowStatus(u"The envelope holds no text: nothing was done.");
         return;
@@ -363,7 +366,6 @@ void MainWindowLogic::PasteIntoForegroundWindow() {
 bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> selected) {
   SecretU16String typed;
   view_.KeyName(typed);
-  SecretString key(EightBitOf(typed.value()));
   // The texts of an action may be large and plaintext: each is held once, as it is needed,
   // and wiped when it goes.
   SecretString result;
@@ -385,18 +387,20 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
             u"UTF-8.");
       }
       if (!WithinTextLimit(text.value().size())) return false;
-      if (text.value().starts_with(kEnvelopeMarker)) {
-        result.value() = DecryptFromEnvelope(text.value(), key.value());
+      if (IsProtectedEnvelope(text.value())) {
+        if (!OpenProtected(text.value(), typed.value(), result)) return false;
+      } else if (text.value().starts_with(kEnvelopeMarker)) {
+        if (!Decrypt(text.value(), typed.value(), result)) return false;
       } else if (!selected && clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
         richText = true;
-      } else {
-        result.value() = EncryptToEnvelope(text.value(), key.value(), view_.LineValue());
+      } else if (!Encrypt(text.value(), SealedType::kText, typed.value(), result)) {
+        return false;
       }
     }
     if (richText) {
       const SecretString source(clipboard_->ReadRichText());
       if (!WithinTextLimit(source.value().size())) return false;
-      result.value() = EncryptToEnvelope(source.value(), key.value(), view_.LineValue());
+      if (!Encrypt(source.value(), SealedType::kRtf, typed.value(), result)) return false;
     }
   } catch (const EClipboardOwnerSilent&) {
     // The copy has come, only its owner does not hand it over: the press is spent.
@@ -409,6 +413,84 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
   }
   result_.SetEightBitText(result.value(), platform_.LegacyCodePage());
   return true;
+}
+
+bool MainWindowLogic::Encrypt(std::string_view source, SealedType type, std::u16string_view typed,
+                              SecretString& result) {
+  // The clipboard held no text.
+  if (source.empty()) return false;
+  if (typed.empty()) {
+    // An envelope anyone could open would look protected all the same.
+    ShowStatus(kNoKeyMessage);
+    return false;
+  }
+  if (!view_.ProtectedEnvelope()) {
+    const SecretString key(EightBitOf(typed));
+    result.value() = EncryptToEnvelope(source, key.value(), view_.LineValue());
+    return true;
+  }
+  if (!ProtectedEnvelopeAvailable()) {
+    ShowStatus(kProtectedUnavailableMessage);
+    return false;
+  }
+  // Sealed exactly: the text as UTF-8 with CR LF line breaks, rich text as its source.
+  const SecretString key(Utf16ToUtf8(typed));
+  if (type == SealedType::kRtf) {
+    result.value() =
+        SealToProtectedEnvelope(type, source, key.value(), view_.LineValue(), protectedKeys_);
+    return true;
+  }
+  SecretU16String text(TextOf(source));
+  const SecretString utf8(Utf16ToUtf8(text.value()));
+  const SecretString content(WithLineBreaks(utf8.value(), "\r\n"));
+  result.value() = SealToProtectedEnvelope(type, content.value(), key.value(), view_.LineValue(),
+                                           protectedKeys_);
+  return true;
+}
+
+bool MainWindowLogic::Decrypt(std::string_view envelope, std::u16string_view typed,
+                              SecretString& result) {
+  if (!EnvelopeIsComplete(envelope)) {
+    ShowStatus(kIncompleteEnvelopeMessage);
+    return false;
+  }
+  const SecretString key(EightBitOf(typed));
+  result.value() = DecryptFromEnvelope(envelope, key.value());
+  // Nothing in the envelope tells a wrong key: bytes that are plainly not text do.
+  if (!LooksLikeText(result.value(), platform_.LegacyCodePage())) {
+    ShowStatus(kNotTextMessage);
+    return false;
+  }
+  return true;
+}
+
+bool MainWindowLogic::OpenProtected(std::string_view envelope, std::u16string_view typed,
+                                    SecretString& result) {
+  const SecretString key(Utf16ToUtf8(typed));
+  SealedType type{};
+  switch (OpenProtectedEnvelope(envelope, key.value(), protectedKeys_, type, result.value())) {
+    case ProtectedOpening::kOpened:
+      break;
+    case ProtectedOpening::kRefused:
+      ShowStatus(kRefusedEnvelopeMessage);
+      return false;
+    case ProtectedOpening::kUnknownContent:
+      ShowStatus(kUnknownContentMessage);
+      return false;
+    case ProtectedOpening::kUnavailable:
+      ShowStatus(kProtectedUnavailableMessage);
+      return false;
+  }
+  // UTF-8 is the 8-bit form of a text that is valid UTF-8; RTF and HTML are their source.
+  if (type == SealedType::kText && !IsValidUtf8(result.value())) {
+    ShowStatus(kNotTextMessage);
+    return false;
+  }
+  return true;
+}
+
+void MainWindowLogic::ShowStatus(std::string_view ascii) {
+  view_.ShowStatus(Utf8ToUtf16(ascii));
 }
 
 bool MainWindowLogic::WithinTextLimit(std::size_t bytes) {

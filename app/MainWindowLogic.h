@@ -18,6 +18,7 @@
 #include "app/TerminalWindows.h"
 #include "clipboard/ClipboardWatch.h"
 #include "clipboard/ProgramClipboard.h"
+#include "crypto/ProtectedEnvelope.h"
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/HotKeyText.h"
 #include "platform/Platform.h"
@@ -87,6 +88,13 @@ class MainWindowLogic final : public MainWindowEvents {
   void HandleCopiedText(std::optional<std::u16string_view> selected);
   // False when the copied text is refused for its size.
   bool TransformCopiedText(std::optional<std::u16string_view> selected);
+  // The action's transformation of a text; false, with the reason in the status bar, when it
+  // gives nothing to paste. typed is the key string as typed.
+  bool Encrypt(std::string_view source, SealedType type, std::u16string_view typed,
+               SecretString& result);
+  bool Decrypt(std::string_view envelope, std::u16string_view typed, SecretString& result);
+  bool OpenProtected(std::string_view envelope, std::u16string_view typed, SecretString& result);
+  void ShowStatus(std::string_view ascii);
   // Whether a text of that many bytes may be transformed; says why not in the status bar.
   bool WithinTextLimit(std::size_t bytes);
   // The status of a copy larger than MaxTextMB.
@@ -119,6 +127,8 @@ class MainWindowLogic final : public MainWindowEvents {
   std::unique_ptr<ProgramClipboard> clipboard_;
   // The action's result, as rich text and plain text.
   HiddenRichEdit result_;
+  // Protected envelopes' keys, derived once per key string and salt.
+  ProtectedKeys protectedKeys_;
 
   std::array<std::uint16_t, kSlots.size()> registrations_{};  // 0: refused
   TerminalWindows terminals_;

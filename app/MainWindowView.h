@@ -49,6 +49,9 @@ class MainWindowView {
   virtual void SetClipFileName(const std::u16string& text) = 0;
   // "Delete clipboard content after action".
   virtual bool DelClip() const = 0;
+  // "Protected envelope": encrypt into "[v2]" rather than "[v]".
+  virtual bool ProtectedEnvelope() const = 0;
+  virtual void SetProtectedEnvelope(bool on) = 0;
 
   // A message in the status bar, until the mouse shows the next hint.
   virtual void ShowStatus(const std::u16string& text) = 0;

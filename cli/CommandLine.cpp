@@ -14,8 +14,8 @@ const char* const kUsage =
     "Commands:\n"
     "  encrypt    read text on standard input, write its \"[v]\" envelope; every line\n"
     "             break (LF, CR LF or CR) is encrypted as CR LF, as on Windows\n"
-    "  decrypt    read an envelope on standard input, write the text with this\n"
-    "             system's line breaks (LF; CR LF on Windows)\n"
+    "  decrypt    read a \"[v]\" or \"[v2]\" envelope on standard input, write the text\n"
+    "             with this system's line breaks (LF; CR LF on Windows)\n"
     "  selftest   check the cipher and the hash against known answers\n"
     "  inspect FILE   list the entries of a clipboard file\n"
     "  save-clipboard FILE   write every format on the clipboard to a clipboard file\n"
@@ -30,6 +30,16 @@ const char* const kUsage =
     "                      without it the key comes from TEXTMANTLE_KEY or a prompt\n"
     "  --code-page N       Windows code page of 8-bit text (default 1252)\n"
     "  --line-length N     encrypt only: characters per envelope line, 20 to 1000 (default 60)\n"
+    "  --protected         encrypt only: write the protected envelope \"[v2]\" (Argon2id key,\n"
+    "                      authenticated, exact); only this version and later decrypt it\n"
+    "\n"
+    "Exit status of encrypt and decrypt:\n"
+    "  0  done\n"
+    "  1  nothing written: no key, an empty key to encrypt with, a \"[v2]\" envelope that\n"
+    "     does not open (wrong key string, or changed), a \"[v]\" envelope cut short\n"
+    "  2  the command line is wrong\n"
+    "  3  decrypt: the \"[v]\" envelope's bytes are plainly not text, most likely a wrong\n"
+    "     key string; they are written all the same\n"
     "\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
@@ -112,6 +122,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
                          "' is not a whole number from 20 to 1000");
       }
       options.lineLength = *length;
+    } else if (argument == "--protected" && options.command == Command::kEncrypt) {
+      options.protectedEnvelope = true;
     } else if (name == "--key" || argument == "-k") {
       throw UsageError(
           "a key is never taken from the command line, where other users can read it; "

@@ -24,7 +24,8 @@ struct Options {
   int lineLength = 60;
   unsigned codePage = 1252;
   std::optional<std::string> keyFile;
-  std::string file;         // inspect, save-clipboard, load-clipboard: the clipboard file
+  bool protectedEnvelope = false;  // encrypt: the protected envelope "[v2]"
+  std::string file;                // inspect, save-clipboard, load-clipboard: the clipboard file
   bool foreground = false;  // load-clipboard: serve the content without going to the background
 };
 

@@ -10,19 +10,25 @@
 #include "cli/KeySource.h"
 #include "cli/Terminal.h"
 #include "crypto/Envelope.h"
+#include "crypto/EnvelopeMessages.h"
 #include "crypto/EnvelopeStream.h"
+#include "crypto/ProtectedEnvelope.h"
 #include "crypto/Rijndael.h"
 #include "crypto/Sha1.h"
 #include "text/CodePage.h"
 #include "text/EightBitStream.h"
 #include "text/EightBitText.h"
 #include "text/LineBreaks.h"
+#include "text/PlainTextCheck.h"
+#include "text/Utf.h"
 #include "text/Utf8Validator.h"
 
 namespace textmantle::cli {
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{256} << 10;
+// A "[v]" envelope that decrypts to bytes that are plainly not text: most likely a wrong key.
+constexpr int kNotTextStatus = 3;
 
 // Standard input in pieces. A text needs two looks (which 8-bit form, then the work), so a
 // regular file is read twice from where it started, in pieces, and memory stays bounded; a
@@ -88,24 +94,101 @@ void ReadEightBitKey(const Options& options, bool confirm, SecretString& key) {
   SecureZero(eightBit.data(), eightBit.capacity());
 }
 
+// The protected envelope takes the key string as UTF-8, whatever form the key file has.
+void ReadUtf8Key(const Options& options, bool confirm, SecretString& key) {
+  SecretString typed;
+  ReadKey(options.keyFile, confirm, typed);
+  std::u16string text = FromEightBit(typed.value(), CodePage(options.codePage));
+  std::string utf8 = Utf16ToUtf8(text);
+  key.value().assign(utf8);
+  SecureZero(text.data(), text.capacity() * sizeof(char16_t));
+  SecureZero(utf8.data(), utf8.capacity());
+}
+
 int Fail(std::string_view message) {
   std::fprintf(stderr, "textmantle-cli: %.*s\n", static_cast<int>(message.size()), message.data());
   return 1;
 }
 
-// The first characters of a text, up to three, and the same without CR and LF.
+// The first characters of a text, as they are, without CR and LF, and without any white space.
 struct Head {
+  static constexpr std::size_t kLength = kProtectedMarker.size();
   std::string plain;
   std::string unwrapped;
+  std::string nonBlank;
 
   void Add(std::string_view piece) {
     for (const char c : piece) {
-      if (unwrapped.size() == kEnvelopeMarker.size()) break;
-      if (plain.size() < kEnvelopeMarker.size()) plain.push_back(c);
-      if (c != '\r' && c != '\n') unwrapped.push_back(c);
+      if (nonBlank.size() == kLength) break;
+      if (plain.size() < kLength) plain.push_back(c);
+      if (unwrapped.size() < kLength && c != '\r' && c != '\n') unwrapped.push_back(c);
+      if (!IsEnvelopeWhiteSpace(c)) nonBlank.push_back(c);
     }
   }
+  bool IsEnvelope() const {
+    return plain.starts_with(kEnvelopeMarker) || IsProtectedEnvelope(nonBlank);
+  }
 };
+
+// Rich-text source, too, is sealed as text: the window takes a text that begins with "{\rtf"
+// for rich text whichever way it came.
+int EncryptProtected(const Options& options, StandardInput& input, const EightBitFormScan& scan) {
+  SecretString key;
+  ReadUtf8Key(options, /*confirm=*/true, key);
+  if (key.value().empty()) return Fail(kNoKeyMessage);
+  const CodePage legacy(options.codePage);
+  std::string content;
+  Utf8FromEightBit utf8(legacy, scan.InputIsUtf8());
+  LineBreakConverter crlf("\r\n");
+  std::string piece8;
+  input.ForEachPiece([&](std::string_view piece) {
+    piece8.clear();
+    utf8.Convert(piece, piece8);
+    crlf.Convert(piece8, content);
+    SecureZero(piece8.data(), piece8.size());
+  });
+  crlf.Finish(content);
+  ProtectedKeys keys;
+  const std::string envelope =
+      SealToProtectedEnvelope(SealedType::kText, content, key.value(), options.lineLength, keys);
+  SecureZero(content.data(), content.capacity());
+  Write(envelope);
+  Write("\n");
+  Flush();
+  return 0;
+}
+
+int DecryptProtected(const Options& options, StandardInput& input) {
+  std::string envelope;
+  input.ForEachPiece([&](std::string_view piece) { envelope.append(piece); });
+  SecretString key;
+  ReadUtf8Key(options, /*confirm=*/false, key);
+  ProtectedKeys keys;
+  SealedType type{};
+  SecretString content;
+  switch (OpenProtectedEnvelope(envelope, key.value(), keys, type, content.value())) {
+    case ProtectedOpening::kOpened:
+      break;
+    case ProtectedOpening::kRefused:
+      return Fail(kRefusedEnvelopeMessage);
+    case ProtectedOpening::kUnknownContent:
+      return Fail(kUnknownContentMessage);
+    case ProtectedOpening::kUnavailable:
+      return Fail(kProtectedUnavailableMessage);
+  }
+  if (type != SealedType::kText) {
+    Write(content.value());
+  } else {
+    LineBreakConverter platform(PlatformLineBreak());
+    std::string lines;
+    platform.Convert(content.value(), lines);
+    platform.Finish(lines);
+    Write(lines);
+    SecureZero(lines.data(), lines.capacity());
+  }
+  Flush();
+  return 0;
+}
 
 }  // namespace
 
@@ -126,7 +209,7 @@ int RunEncrypt(const Options& options) {
   std::string scratch;
   breaks.Finish(scratch);
 
-  if (head.plain == kEnvelopeMarker) {
+  if (head.IsEnvelope()) {
     std::fputs("textmantle-cli: the text is already encrypted; written unchanged\n", stderr);
     Utf8FromEightBit text(legacy, scan.InputIsUtf8());
     input.ForEachPiece([&](std::string_view piece) {
@@ -139,8 +222,10 @@ int RunEncrypt(const Options& options) {
     return 0;
   }
 
+  if (options.protectedEnvelope) return EncryptProtected(options, input, scan);
   SecretString key;
   ReadEightBitKey(options, /*confirm=*/true, key);
+  if (key.value().empty()) return Fail(kNoKeyMessage);
   EnvelopeEncryptor encryptor(key.value(), options.lineLength,
                               scan.EightBitSize() + static_cast<std::uint64_t>(breaks.Growth()));
   LineBreakConverter crlf("\r\n");
@@ -173,14 +258,18 @@ int RunDecrypt(const Options& options) {
   StandardInput input;
   EightBitFormScan scan(legacy);
   Head head;
+  EnvelopeLengthCheck length;
   input.ForEachPiece([&](std::string_view piece) {
     scan.Add(piece);
     head.Add(piece);
+    length.Add(piece);
   });
+  if (IsProtectedEnvelope(head.nonBlank)) return DecryptProtected(options, input);
   const std::uint64_t size = scan.EightBitSize();
-  if ((size >= 100 ? head.unwrapped : head.plain) != kEnvelopeMarker) {
-    return Fail("the input is not encrypted text: it does not begin with \"[v]\"");
+  if (!(size >= 100 ? head.unwrapped : head.plain).starts_with(kEnvelopeMarker)) {
+    return Fail("the input is not encrypted text: it does not begin with \"[v]\" or \"[v2]\"");
   }
+  if (!length.Complete()) return Fail(kIncompleteEnvelopeMessage);
   SecretString key;
   ReadEightBitKey(options, /*confirm=*/false, key);
 
@@ -200,7 +289,11 @@ int RunDecrypt(const Options& options) {
     decryptor.Finish(plain);
   };
   Utf8Validator validator;
-  decrypt([&](std::string_view piece) { validator.Add(piece); });
+  PlainTextCheck textCheck(legacy);
+  decrypt([&](std::string_view piece) {
+    validator.Add(piece);
+    textCheck.Add(piece);
+  });
 
   Utf8FromEightBit toUtf8(legacy, validator.Valid());
   LineBreakConverter platform(PlatformLineBreak());
@@ -216,6 +309,11 @@ int RunDecrypt(const Options& options) {
   lines.append(PlatformLineBreak());
   Write(lines);
   Flush();
+  // The bytes are written all the same: the tool may have encrypted any bytes.
+  if (!textCheck.LooksLikeText()) {
+    Fail(kNotTextMessage);
+    return kNotTextStatus;
+  }
   return 0;
 }
 

@@ -47,6 +47,25 @@ std::string DecryptFromEnvelope(std::string_view text, std::string_view key) {
   return plain;
 }
 
+void EnvelopeLengthCheck::Add(std::string_view piece) {
+  for (const char c : piece) {
+    if (c == '\r' || c == '\n') continue;
+    ++counted_;
+    blankAtEnd_ = c == ' ' || c == '\t' ? blankAtEnd_ + 1 : 0;
+  }
+}
+
+bool EnvelopeLengthCheck::Complete() const {
+  const std::uint64_t characters = counted_ - blankAtEnd_;
+  return characters >= kEnvelopeMarker.size() && (characters - kEnvelopeMarker.size()) % 4 == 0;
+}
+
+bool EnvelopeIsComplete(std::string_view text) {
+  EnvelopeLengthCheck check;
+  check.Add(text);
+  return check.Complete();
+}
+
 std::string WrapLines(std::string_view text, int lineLength) {
   if (text.size() < kWrapThreshold) return std::string(text);
   if (lineLength < 1) throw std::invalid_argument("Line length must be positive");

@@ -121,6 +121,9 @@ void MainWindow::CreateControls() {
 
   addButton("Button3", &MainWindowEvents::ClearClicked);
 
+  protected_ =
+      Place(new QCheckBox(FromAscii(ControlLayoutOf("Protected").caption), this), "Protected");
+
   statusBar_ = Place(new QStatusBar(this), "StatusBar1");
   statusBar_->setSizeGripEnabled(false);
 }
@@ -215,6 +218,14 @@ void MainWindow::SetClipFileName(const std::u16string& text) {
 
 bool MainWindow::DelClip() const {
   return delClip_->isChecked();
+}
+
+bool MainWindow::ProtectedEnvelope() const {
+  return protected_->isChecked();
+}
+
+void MainWindow::SetProtectedEnvelope(bool on) {
+  protected_->setChecked(on);
 }
 
 void MainWindow::ShowStatus(const std::u16string& text) {

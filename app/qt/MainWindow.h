@@ -42,6 +42,8 @@ class MainWindow : public QWidget, public MainWindowView {
   std::u16string ClipFileName() const override;
   void SetClipFileName(const std::u16string& text) override;
   bool DelClip() const override;
+  bool ProtectedEnvelope() const override;
+  void SetProtectedEnvelope(bool on) override;
   void ShowStatus(const std::u16string& text) override;
   void ShowWarning(const std::u16string& text) override;
   void ShowError(const std::u16string& text) override;
@@ -73,6 +75,7 @@ class MainWindow : public QWidget, public MainWindowView {
   QSpinBox* lineValue_ = nullptr;
   FileNameEdit* clipFileName_ = nullptr;
   QCheckBox* delClip_ = nullptr;
+  QCheckBox* protected_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
 };
 

@@ -56,6 +56,7 @@ constexpr std::size_t kKeyName = IndexOfName("KeyName");
 constexpr std::size_t kLineValue = IndexOfName("LineValue");
 constexpr std::size_t kClipFileName = IndexOfName("ClipFileName");
 constexpr std::size_t kDelClip = IndexOfName("DelClip");
+constexpr std::size_t kProtected = IndexOfName("Protected");
 
 int ControlId(std::size_t index) {
   return kFirstControlId + static_cast<int>(index);
@@ -219,7 +220,7 @@ void MainWindow::CreateControl(std::size_t index) {
     case ControlKind::kCheckBox:
       control = CreateChildWindow(window_, L"BUTTON", caption.c_str(), WS_TABSTOP | BS_AUTOCHECKBOX,
                                   0, place, id);
-      SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+      if (index == kDelClip) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
       font = captionFont_;
       break;
     case ControlKind::kStatusBar:
@@ -434,6 +435,14 @@ void MainWindow::SetClipFileName(const std::u16string& text) {
 
 bool MainWindow::DelClip() const {
   return SendMessageW(controls_[kDelClip], BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool MainWindow::ProtectedEnvelope() const {
+  return SendMessageW(controls_[kProtected], BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void MainWindow::SetProtectedEnvelope(bool on) {
+  SendMessageW(controls_[kProtected], BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void MainWindow::ShowStatus(const std::u16string& text) {

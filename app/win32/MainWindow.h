@@ -51,6 +51,8 @@ class MainWindow final : public MainWindowView {
   std::u16string ClipFileName() const override;
   void SetClipFileName(const std::u16string& text) override;
   bool DelClip() const override;
+  bool ProtectedEnvelope() const override;
+  void SetProtectedEnvelope(bool on) override;
   void ShowStatus(const std::u16string& text) override;
   void ShowWarning(const std::u16string& text) override;
   void ShowError(const std::u16string& text) override;

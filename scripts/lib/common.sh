@@ -11,6 +11,7 @@ TEXTMANTLE_LINUX_PACKAGES=(
   libxkbcommon-x11-dev
   xvfb xauth openbox x11-utils xdotool xclip imagemagick dbus-daemon mousepad
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland
+  libsodium-dev
 )
 # Everything the tests of the Linux build use besides those.
 TEXTMANTLE_TEST_PACKAGES=(
@@ -30,11 +31,15 @@ TEXTMANTLE_TEST_PACKAGES=(
   python3-dbus python3-gi gir1.2-glib-2.0 kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
   # The current desktops (GNOME Shell 48) in a Debian 13 root that scripts/test-root makes.
   debootstrap
+  # The protected envelope's independent model.
+  python3-nacl
 )
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.
 TEXTMANTLE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine libgnutls30 wixl msitools
+  # libsodium cross-compiled from Debian's source package (scripts/build-windows-libsodium).
+  dpkg-dev make autoconf automake libtool
 )
 
 # Installs the packages that are missing; silent when none is.

@@ -7,6 +7,7 @@
 #include "crypto/Envelope.h"
 #include "tests/support/CryptoReference.h"
 #include "tests/support/Hex.h"
+#include "text/PlainTextCheck.h"
 
 namespace textmantle {
 namespace {
@@ -192,6 +193,47 @@ TEST(EnvelopeTest, TrailingControlsAndSpacesAreDroppedLeadingOnesKept) {
   const std::string text = " \t\r\n\0leading middle \t \r\n\0 \x01 "s;
   const std::string envelope = EncryptToEnvelope(text, "key", 60);
   EXPECT_EQ(ToHex(DecryptFromEnvelope(envelope, "key")), ToHex(" \t\r\n\0leading middle"s));
+}
+
+TEST(EnvelopeTest, AnEnvelopeCutInsideABase64GroupIsIncomplete) {
+  const std::string envelope = EncryptToEnvelope(std::string(200, 'q'), "key", 20);
+  for (std::size_t size = 0; size <= envelope.size(); ++size) {
+    const std::string cut = envelope.substr(0, size);
+    const std::size_t characters = UnwrapLines(cut + std::string(100, '\n')).size();
+    EXPECT_EQ(EnvelopeIsComplete(cut), characters >= 3 && (characters - 3) % 4 == 0) << size;
+  }
+  // What a mail program or a selection adds around an envelope leaves it whole.
+  EXPECT_TRUE(EnvelopeIsComplete(envelope + " \t\r\n"));
+  std::string rewrapped;
+  for (const char c : UnwrapLines(envelope)) rewrapped += std::string(1, c) + "\r\n";
+  EXPECT_TRUE(EnvelopeIsComplete(rewrapped));
+}
+
+// The outcome of a wrong key, fixed: the key and the texts never change, so neither does it.
+TEST(EnvelopeTest, AWrongKeyMostlyGivesBytesThatAreNotText) {
+  const CodePage windows1252(1252);
+  const struct {
+    const char* kind;
+    std::string text;
+    bool caught;
+  } rows[] = {
+      {"ASCII", "Meet me at the station at 9.", true},
+      {"ASCII, long", std::string(400, 'a') + " and the rest of the message", true},
+      {"Windows-1252",
+       "Gr\xFC\xDF"
+       "e aus K\xF6ln, \x80 20",
+       true},
+      {"UTF-8", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xE4\xB8\x96\xE7\x95\x8C", true},
+      {"RTF", "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}\\f0 Hello \\b bold\\b0\\par}", true},
+      // Two bytes of garbage may well look like text: the guard is for texts of some length.
+      {"ASCII, two letters", "ok", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const std::string envelope = EncryptToEnvelope(row.text, "right key", 60);
+    EXPECT_TRUE(LooksLikeText(DecryptFromEnvelope(envelope, "right key"), windows1252));
+    EXPECT_EQ(!LooksLikeText(DecryptFromEnvelope(envelope, "wrong key"), windows1252), row.caught);
+  }
 }
 
 }  // namespace

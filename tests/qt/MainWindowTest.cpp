@@ -83,7 +83,12 @@ TEST_F(MainWindowTest, EveryControlHasItsPlaceTextAndHint) {
        "Delete clipboard content after action (recommended)",
        "Clears only for first three hotkey options"},
       {"Button3", "QPushButton", {419, 218, 45, 25}, "Clear", "Clear clipboard content"},
-      {"StatusBar1", "QStatusBar", {0, 253, 477, 19}, nullptr, nullptr},
+      {"Protected",
+       "QCheckBox",
+       {18, 248, 400, 17},
+       "Protected envelope ([v2]: only this version and later decrypt it)",
+       "Encrypt with a salted, slow key and detect any change; \"[v]\" and \"[v2]\" both decrypt"},
+      {"StatusBar1", "QStatusBar", {0, 275, 477, 19}, nullptr, nullptr},
   };
   for (const ControlRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -98,6 +103,7 @@ TEST_F(MainWindowTest, EveryControlHasItsPlaceTextAndHint) {
   }
   EXPECT_FALSE(Find<QLabel>("Image1")->pixmap().isNull());
   EXPECT_TRUE(Find<QCheckBox>("DelClip")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("Protected")->isChecked());
   EXPECT_EQ(Find<QLineEdit>("KeyName")->echoMode(), QLineEdit::Password);
 }
 
@@ -129,8 +135,8 @@ TEST_F(MainWindowTest, CaptionsSitAtTheirPlacesLeftOfTheirFields) {
 
 TEST_F(MainWindowTest, WindowIsFixedWithMinimizeButNoMaximize) {
   EXPECT_EQ(window.windowTitle(), "Textmantle");
-  EXPECT_EQ(window.minimumSize(), QSize(477, 272));
-  EXPECT_EQ(window.maximumSize(), QSize(477, 272));
+  EXPECT_EQ(window.minimumSize(), QSize(477, 294));
+  EXPECT_EQ(window.maximumSize(), QSize(477, 294));
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
@@ -144,7 +150,7 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInTheirOrder) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   Find("HotKey1")->setFocus();
   QStringList visited;
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 14; ++i) {
     QWidget* focus = QApplication::focusWidget();
     while (focus != nullptr && focus->objectName().isEmpty()) focus = focus->parentWidget();
     visited << (focus != nullptr ? focus->objectName() : QStringLiteral("(none)"));
@@ -152,7 +158,7 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInTheirOrder) {
   }
   EXPECT_EQ(visited, QStringList({"HotKey1", "HotKey2", "EditName", "KeyName", "LineValue",
                                   "HotKey3", "DelClip", "HotKey4", "Button1", "Button2",
-                                  "ClipFileName", "Button3", "HotKey1"}));
+                                  "ClipFileName", "Button3", "Protected", "HotKey1"}));
 }
 
 TEST_F(MainWindowTest, KeyStringIsMaskedAndReadBack) {
@@ -297,7 +303,7 @@ TEST_F(MainWindowTest, MoveWindowPlacesTheOuterFrame) {
   window.MoveWindow(100, 60);
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(100, 60));
   EXPECT_GE(window.WindowWidth(), 477);
-  EXPECT_GE(window.WindowHeight(), 272);
+  EXPECT_GE(window.WindowHeight(), 294);
 }
 
 struct BoxSeen {

@@ -155,7 +155,13 @@ TEST_F(MainWindowTest, EveryControlHasItsKindPlaceTextAndHint) {
        L"Delete clipboard content after action (recommended)",
        L"Clears only for first three hotkey options"},
       {"Button3", L"Button", {419, 218, 464, 243}, L"Clear", L"Clear clipboard content"},
-      {"StatusBar1", L"msctls_statusbar32", {0, 253, 477, 272}, nullptr, nullptr},
+      {"Protected",
+       L"Button",
+       {18, 248, 418, 265},
+       L"Protected envelope ([v2]: only this version and later decrypt it)",
+       L"Encrypt with a salted, slow key and detect any change; \"[v]\" and \"[v2]\" both "
+       L"decrypt"},
+      {"StatusBar1", L"msctls_statusbar32", {0, 275, 477, 294}, nullptr, nullptr},
   };
   for (const ControlRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -173,12 +179,13 @@ TEST_F(MainWindowTest, EveryControlHasItsKindPlaceTextAndHint) {
     EXPECT_EQ(Status(), row.hint != nullptr ? row.hint : L"before");
   }
   EXPECT_EQ(SendMessageW(window.Control("DelClip"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(window.Control("Protected"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_NE(SendMessageW(window.Control("Image1"), STM_GETICON, 0, 0), 0);
   EXPECT_EQ(WindowText(window.Handle()), L"Textmantle");
   RECT client{};
   GetClientRect(window.Handle(), &client);
   EXPECT_EQ(AtStandardDpi(client.right), 477);
-  EXPECT_EQ(AtStandardDpi(client.bottom), 272);
+  EXPECT_EQ(AtStandardDpi(client.bottom), 294);
 }
 
 TEST_F(MainWindowTest, CaptionsSitAtTheirPlaces) {
@@ -208,8 +215,8 @@ TEST_F(MainWindowTest, CaptionsSitAtTheirPlaces) {
 TEST_F(MainWindowTest, TabVisitsTheControlsInTheirOrderAndComesRound) {
   Show();
   const std::vector<std::string> order = {
-      "HotKey1", "HotKey2", "EditName", "KeyName",      "LineValue", "HotKey3", "DelClip",
-      "HotKey4", "Button1", "Button2",  "ClipFileName", "Button3",   "HotKey1"};
+      "HotKey1", "HotKey2", "EditName", "KeyName",      "LineValue", "HotKey3",   "DelClip",
+      "HotKey4", "Button1", "Button2",  "ClipFileName", "Button3",   "Protected", "HotKey1"};
   SetFocus(window.Control("HotKey1"));
   std::vector<std::string> visited = {"HotKey1"};
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -299,6 +306,10 @@ TEST_F(MainWindowTest, TextFieldsAndCheckBoxPassTheirValues) {
   EXPECT_TRUE(window.DelClip());
   SendMessageW(window.Control("DelClip"), BM_SETCHECK, BST_UNCHECKED, 0);
   EXPECT_FALSE(window.DelClip());
+  window.SetProtectedEnvelope(true);
+  EXPECT_TRUE(window.ProtectedEnvelope());
+  window.SetProtectedEnvelope(false);
+  EXPECT_FALSE(window.ProtectedEnvelope());
 }
 
 TEST_F(MainWindowTest, ButtonsShowAndCloseReachTheLogic) {

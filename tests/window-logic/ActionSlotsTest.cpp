@@ -194,7 +194,6 @@ TEST_F(ActionTest, TextsAndKeysGoThroughTheirEightBitFormAndComeBackWhole) {
        "e \x96 5 \x80",
        u"schlüssel", "schl\xFCssel"},
       {"does not fit: UTF-8", cyrillic, Utf16ToUtf8(cyrillic), u"ключ 🔑", Utf16ToUtf8(u"ключ 🔑")},
-      {"empty key used as it is", u"Hello world", "Hello world", u"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,6 +25,7 @@ class FakeView final : public MainWindowView {
   std::u16string editName;
   std::u16string clipFileName;
   bool delClip = true;
+  bool protectedEnvelope = false;
   int windowWidth = 483;
   int windowHeight = 301;
   std::optional<std::pair<int, int>> position;  // left, top of the last move
@@ -49,6 +50,8 @@ class FakeView final : public MainWindowView {
   std::u16string ClipFileName() const override { return clipFileName; }
   void SetClipFileName(const std::u16string& text) override { clipFileName = text; }
   bool DelClip() const override { return delClip; }
+  bool ProtectedEnvelope() const override { return protectedEnvelope; }
+  void SetProtectedEnvelope(bool on) override { protectedEnvelope = on; }
 
   void ShowStatus(const std::u16string& text) override { statuses.push_back(text); }
   void ShowWarning(const std::u16string& text) override { warnings.push_back(text); }

@@ -94,7 +94,7 @@ TEST_F(FormTest, CloseWritesTheSettingsButNoDelay) {
   logic->Closing();
   EXPECT_EQ(SettingsText(),
             "[Mantle]\nHKey1=Ctrl+1\nHKey2=Ctrl+2\nHKey3=Ctrl+3\nHKey4=Ctrl+4\n"
-            "TextEditor=notepad.exe\nLineLength=60\nFileName=\n");
+            "TextEditor=notepad.exe\nLineLength=60\nFileName=\nProtectedEnvelope=0\n");
   EXPECT_THAT(desktop.HotKeyRegistrations(), IsEmpty());
 }
 
@@ -123,7 +123,8 @@ TEST_F(FormTest, CloseKeepsOtherLinesAndTheNextStartReadsWhatItWrote) {
             "HKey3=Ctrl+3\n"
             "HKey4=Ctrl+Shift+A\n"
             "TextEditor=\"/opt/my editor/edit\"\n"
-            "FileName=clips.cl9\n");
+            "FileName=clips.cl9\n"
+            "ProtectedEnvelope=0\n");
   Stop();
 
   Start();
