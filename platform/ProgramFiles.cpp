@@ -17,7 +17,7 @@ ProgramFiles FindProgramFiles(const std::filesystem::path& executable,
   ProgramFiles files;
   std::filesystem::path besideSettings = executable;
   besideSettings.replace_extension(".ini");
-  if (Exists(besideSettings) || FolderIsWritable(executable.parent_path())) {
+  if (Exists(besideSettings) || WritableFolderMeansPortableUse(executable.parent_path())) {
     files.settings = besideSettings;
   } else {
     files.settings = UserSettingsFile();

@@ -1,18 +1,17 @@
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "platform/ProgramFilesSystem.h"
 
 namespace textmantle {
 
-bool FolderIsWritable(const std::filesystem::path& folder) {
-  return access(folder.c_str(), W_OK) == 0;
+bool WritableFolderMeansPortableUse(const std::filesystem::path&) {
+  return false;
 }
 
 std::filesystem::path UserSettingsFile() {
   std::filesystem::path configuration;
-  if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome) {
+  // A relative path there is not valid, and is ignored as an unset one is.
+  if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome == '/') {
     configuration = configHome;
   } else {
     const char* home = std::getenv("HOME");
