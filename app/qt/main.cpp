@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMessageBox>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,9 +15,10 @@
 #include <vector>
 
 #include "app/TextmantleProgram.h"
+#include "app/qt/ApplicationId.h"
 #include "app/qt/CaretBlinkTimeout.h"
-#include "app/qt/HotKeyCommand.h"
 #include "app/qt/DesktopShortcutFields.h"
+#include "app/qt/HotKeyCommand.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/PortalHotKeys.h"
 #include "app/qt/ProgramOptions.h"
@@ -104,11 +106,18 @@ void Notify(MainWindow& window, const std::string& text) {
   window.ShowStatus(QString::fromStdString(text).toStdU16String());
 }
 
-int RunProgram(DesktopBackend backend, int& argc, char** argv) {
+int RunProgram(DesktopBackend backend, char* programName) {
   const bool userChosePlatform = qEnvironmentVariableIsSet(kQtPlatformVariable);
   const QByteArray usersPlatform = qgetenv(kQtPlatformVariable);
   if (!PrepareQtPlatform(backend)) return 1;
-  QApplication application(argc, argv);
+  // The window's class on X11 is the application id, as the desktop entry's StartupWMClass
+  // says, so that the desktop puts the window under its menu entry; "-name" is how Qt's X11
+  // platform takes it. Wayland's app id is the desktop file's name, set below.
+  char nameOption[] = "-name";
+  std::string applicationId = kApplicationId;
+  std::array<char*, 4> qtArguments{programName, nameOption, applicationId.data(), nullptr};
+  int qtArgc = 3;
+  QApplication application(qtArgc, qtArguments.data());
   // Qt has read its platform. The editor that slots 2 and 3 start runs on the user's: forced
   // onto the program's, a Qt 5 editor without the Wayland plugin would not start at all.
   if (userChosePlatform) {
@@ -119,6 +128,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   // The display name follows the application name. Set on its own, Qt would append it to every
   // window title, and the warning box would no longer be titled "Warning".
   QApplication::setApplicationName(kTitle);
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   QApplication::setWindowIcon(ProgramIcon());
 
   // The window comes after the platform; what the platform tells before it is shown waits.
@@ -204,7 +214,7 @@ int Run(int argc, char** argv) {
     case ProgramCommand::kHotKey:
       return SendHotKey(options.slot, qtArgc, argv);
     case ProgramCommand::kRun:
-      return RunProgram(backend, qtArgc, argv);
+      return RunProgram(backend, argv[0]);
   }
   return 1;
 }

@@ -21,6 +21,13 @@ class InstalledTest(DesktopTestCase):
             self.assertIn("TextEditor=featherpad", ini.read().splitlines())
         self.assertEqual(os.listdir(program.folder), ["textmantle"])
 
+    def test_the_window_is_known_by_the_application_id(self):
+        # The desktop entry's StartupWMClass: the desktop matches the window to its menu entry.
+        program = self.desktop.start_installed_program()
+        program.wait_for_window()
+        result = self.desktop.run(["xprop", "-id", str(program.window), "WM_CLASS"], text=True)
+        self.assertIn('"org.textmantle.Textmantle"', result.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()
