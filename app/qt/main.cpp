@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <array>
 #include <cstdio>
@@ -110,6 +111,9 @@ int RunProgram(DesktopBackend backend, char* programName) {
   const bool userChosePlatform = qEnvironmentVariableIsSet(kQtPlatformVariable);
   const QByteArray usersPlatform = qgetenv(kQtPlatformVariable);
   if (!PrepareQtPlatform(backend)) return 1;
+  // Qt's warnings are for developers; users who start the program from a terminal would take
+  // them for faults. QT_LOGGING_RULES, which Qt applies after these rules, brings them back.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.*.warning=false\ndefault.warning=false"));
   // The window's class on X11 is the application id, as the desktop entry's StartupWMClass
   // says, so that the desktop puts the window under its menu entry; "-name" is how Qt's X11
   // platform takes it. Wayland's app id is the desktop file's name, set below.

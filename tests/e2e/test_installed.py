@@ -21,6 +21,12 @@ class InstalledTest(DesktopTestCase):
             self.assertIn("TextEditor=featherpad", ini.read().splitlines())
         self.assertEqual(os.listdir(program.folder), ["textmantle"])
 
+    def test_a_normal_start_and_close_print_nothing(self):
+        program = self.desktop.start_installed_program()
+        program.wait_for_window()
+        self.assertEqual(program.close(), 0)
+        self.assertEqual(program.output(), "")
+
     def test_the_window_is_known_by_the_application_id(self):
         # The desktop entry's StartupWMClass: the desktop matches the window to its menu entry.
         program = self.desktop.start_installed_program()

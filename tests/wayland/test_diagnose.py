@@ -1,10 +1,11 @@
 """`textmantle --diagnose` and the program's start in headless compositors: sway, which has
 data-control and the virtual keyboard, and weston, which has neither."""
 
+import glob
 import os
 import shutil
 
-from compositor import CLI, PROGRAM, SessionTestCase, poll
+from compositor import APP_ID, CLI, PROGRAM, SessionTestCase, poll
 
 
 class SwayDiagnoseTest(SessionTestCase):
@@ -17,6 +18,26 @@ class SwayDiagnoseTest(SessionTestCase):
         self.assertIn("Keystrokes: the virtual keyboard (zwp_virtual_keyboard_v1)", report)
         self.assertIn("Hotkeys: the command `textmantle --hotkey N` over the session bus", report)
         self.assertNotIn("Missing", report)
+
+    def test_the_program_starts_quietly_with_its_application_id(self):
+        # No StatusNotifier host here: Qt's fallback tray is X11's, which Wayland cannot reach.
+        folder = os.path.join(self.session.folder, "quiet")
+        os.makedirs(folder)
+        shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
+        with open(os.path.join(folder, "textmantle.ini"), "w", encoding="utf-8") as ini:
+            ini.write("[Mantle]\n")
+        os.chmod(folder, 0o777)
+        os.chmod(os.path.join(folder, "textmantle.ini"), 0o666)
+        program = self.session.spawn([os.path.join(folder, "textmantle")], "quiet.log")
+        socket = glob.glob(os.path.join(self.session.env["XDG_RUNTIME_DIR"], "sway-ipc.*.sock"))
+
+        def window():
+            tree = self.session.run(["swaymsg", "-s", socket[0], "-t", "get_tree"]).stdout
+            return f'"app_id": "{APP_ID}"'.encode() in tree
+        poll(window, "the program's window, known by the application id")
+        program.terminate()
+        program.wait(timeout=30)
+        self.assertEqual(self.session.tail("quiet.log"), "")
 
     def test_asked_for_x11_without_xwayland_it_says_what_is_missing(self):
         result = self.session.run([PROGRAM, "--diagnose", "--platform", "x11"])
