@@ -1,5 +1,7 @@
 #include "platform/ProgramFiles.h"
 
+#include <string>
+
 #include "platform/ProgramFilesSystem.h"
 
 namespace textmantle {
@@ -23,8 +25,10 @@ ProgramFiles FindProgramFiles(const std::filesystem::path& executable,
     files.settings = UserSettingsFile();
   }
   std::filesystem::path besideHelp = executable;
-  besideHelp.replace_extension(".rtf");
-  files.helpDocument = Exists(besideHelp) ? besideHelp : installedData / "textmantle.rtf";
+  besideHelp.replace_extension(kHelpExtension);
+  files.helpDocument = Exists(besideHelp)
+                           ? besideHelp
+                           : installedData / ("textmantle" + std::string(kHelpExtension));
   return files;
 }
 

@@ -9,6 +9,8 @@
 
 namespace textmantle {
 
+const char kHelpExtension[] = ".rtf";
+
 // Access control lists decide whether the folder is writable, and no API answers for them
 // simply: try it.
 bool WritableFolderMeansPortableUse(const std::filesystem::path& folder) {

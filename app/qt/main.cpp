@@ -22,6 +22,7 @@
 #include "app/qt/HotKeyCommand.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/PortalHotKeys.h"
+#include "app/qt/ProgramMenu.h"
 #include "app/qt/ProgramOptions.h"
 #include "app/qt/Resources.h"
 #include "app/qt/SessionReport.h"
@@ -30,6 +31,7 @@
 #include "platform/portal/PortalOffer.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {
@@ -159,6 +161,10 @@ int RunProgram(DesktopBackend backend, char* programName) {
   // Wayland lets no program grab keys: the desktop's shortcuts run the command instead.
   if (backend == DesktopBackend::kWayland) window.ShowHotKeyCommands();
   TrayIcon tray(window);
+  ProgramMenu menu(window, [&platform, &files] {
+    platform->Processes().StartProgramOrDocument(PathToUtf8(files.helpDocument));
+  });
+  tray.SetMenu(menu);
   const CaretBlinkTimeout caretBlink;
   const HotKeyCommandServer hotKeyCommand(
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });

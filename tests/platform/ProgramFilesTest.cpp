@@ -27,6 +27,12 @@ std::filesystem::path UserSettingsFolder(const std::filesystem::path& root) {
 #endif
 }
 
+#ifdef _WIN32
+constexpr char kHelp[] = "textmantle.rtf";
+#else
+constexpr char kHelp[] = "textmantle.html";
+#endif
+
 class ProgramFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,10 +53,10 @@ TEST_F(ProgramFilesTest, PortableUseKeepsEverythingBesideTheProgram) {
     SCOPED_TRACE(PathToUtf8(bin));
     std::filesystem::create_directories(bin);
     std::ofstream(bin / "textmantle.ini") << "[Mantle]\n";
-    std::ofstream(bin / "textmantle.rtf") << "{\\rtf1 help}";
+    std::ofstream(bin / kHelp) << "help";
     const ProgramFiles files = FindProgramFiles(bin / "textmantle", root_ / "share");
     EXPECT_EQ(files.settings, bin / "textmantle.ini");
-    EXPECT_EQ(files.helpDocument, bin / "textmantle.rtf");
+    EXPECT_EQ(files.helpDocument, bin / kHelp);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin), {}), 2)
         << "finding the files left a file behind";
   }
@@ -60,7 +66,7 @@ TEST_F(ProgramFilesTest, AProgramInAFolderItCannotWriteUsesTheUsersSettingsFolde
   // A folder that is not there cannot be written, not even by root.
   const ProgramFiles files = FindProgramFiles(root_ / "gone" / "textmantle", root_ / "share");
   EXPECT_EQ(files.settings, userSettings_);
-  EXPECT_EQ(files.helpDocument, root_ / "share" / "textmantle.rtf");
+  EXPECT_EQ(files.helpDocument, root_ / "share" / kHelp);
 }
 
 #ifdef _WIN32
