@@ -11,6 +11,8 @@ TEXTMANTLE_LINUX_PACKAGES=(
   libxkbcommon-x11-dev
   xvfb xauth openbox x11-utils xdotool xclip imagemagick dbus-daemon mousepad
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland
+  # The help page and the manual pages are made in the build.
+  python3 scdoc
 )
 # Everything the tests of the Linux build use besides those.
 TEXTMANTLE_TEST_PACKAGES=(
@@ -25,7 +27,11 @@ TEXTMANTLE_TEST_PACKAGES=(
   # The portals' tests: a stand-in portal service in Python with D-Bus and GLib, and KDE
   # Plasma's own portal stack on a headless KWin.
   python3-dbus python3-gi gir1.2-glib-2.0 kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
+  # The desktop entry and the AppStream metainfo, checked as the desktops read them.
+  desktop-file-utils appstream
 )
+# The Debian package (scripts/package): its tools and its check.
+TEXTMANTLE_PACKAGE_PACKAGES=(dpkg-dev lintian)
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.
 TEXTMANTLE_WINDOWS_PACKAGES=(
