@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QTimer>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,7 @@
 
 #include "app/TextmantleProgram.h"
 #include "app/qt/ApplicationId.h"
+#include "app/qt/AutostartEntry.h"
 #include "app/qt/CaretBlinkTimeout.h"
 #include "app/qt/DesktopShortcutFields.h"
 #include "app/qt/HotKeyCommand.h"
@@ -109,7 +111,7 @@ void Notify(MainWindow& window, const std::string& text) {
   window.ShowStatus(QString::fromStdString(text).toStdU16String());
 }
 
-int RunProgram(DesktopBackend backend, char* programName) {
+int RunProgram(DesktopBackend backend, bool minimized, char* programName) {
   const bool userChosePlatform = qEnvironmentVariableIsSet(kQtPlatformVariable);
   const QByteArray usersPlatform = qgetenv(kQtPlatformVariable);
   if (!PrepareQtPlatform(backend)) return 1;
@@ -161,14 +163,23 @@ int RunProgram(DesktopBackend backend, char* programName) {
   // Wayland lets no program grab keys: the desktop's shortcuts run the command instead.
   if (backend == DesktopBackend::kWayland) window.ShowHotKeyCommands();
   TrayIcon tray(window);
-  ProgramMenu menu(window, [&platform, &files] {
-    platform->Processes().StartProgramOrDocument(PathToUtf8(files.helpDocument));
-  });
+  const AutostartEntry autostart(executable);
+  ProgramMenu menu(
+      window,
+      [&platform, &files] {
+        platform->Processes().StartProgramOrDocument(PathToUtf8(files.helpDocument));
+      },
+      autostart);
   tray.SetMenu(menu);
   const CaretBlinkTimeout caretBlink;
   const HotKeyCommandServer hotKeyCommand(
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
-  window.show();
+  // Started minimized with a tray, the window waits hidden. Without a tray it goes to the task
+  // bar, the way back to it; minimized once mapped, since window managers such as Openbox map
+  // a window that asks to start iconic as a normal one.
+  const bool inTray = minimized && QSystemTrayIcon::isSystemTrayAvailable();
+  if (!inTray) window.show();
+  if (minimized && !inTray) QTimer::singleShot(0, &window, &QWidget::showMinimized);
 
   SessionMechanisms mechanisms = DescribeSession(backend);
   AddHotKeyCommand(mechanisms, hotKeyCommand.Problem());
@@ -224,7 +235,7 @@ int Run(int argc, char** argv) {
     case ProgramCommand::kHotKey:
       return SendHotKey(options.slot, qtArgc, argv);
     case ProgramCommand::kRun:
-      return RunProgram(backend, argv[0]);
+      return RunProgram(backend, options.minimized, argv[0]);
   }
   return 1;
 }

@@ -113,6 +113,35 @@ class InstalledTest(DesktopTestCase):
         result = self.desktop.run(["xprop", "-id", str(program.window), "WM_CLASS"], text=True)
         self.assertIn('"org.textmantle.Textmantle"', result.stdout)
 
+    def test_start_at_login_writes_and_removes_the_autostart_entry(self):
+        entry = os.path.join(self.desktop.env["XDG_CONFIG_HOME"], "autostart",
+                             "org.textmantle.Textmantle.desktop")
+        program = self.start()
+        for present in (True, False):
+            with self.subTest(present=present):
+                self.choose_from_menu(program, "l")
+                self.desktop.poll(lambda: os.path.exists(entry) == present,
+                                  "the autostart entry " + ("written" if present else "removed"))
+                if present:
+                    with open(entry, encoding="utf-8") as text:
+                        self.assertIn(f'Exec="{program.folder}/textmantle" --minimized\n',
+                                      text.read())
+
+    def test_started_minimized_the_window_waits_out_of_sight(self):
+        # Without a tray (as here), minimized on the task bar: never unreachable.
+        program = self.desktop.start_installed_program(env=self.env, arguments=["--minimized"])
+        self.desktop.poll(lambda: self.iconic_window(program), "the program's minimized window")
+
+    def iconic_window(self, program):
+        """The program's window when it is minimized (iconic), else None."""
+        result = self.desktop.run(["xdotool", "search", "--pid", str(program.process.pid),
+                                   "--name", "^Textmantle$"], text=True)
+        for window in result.stdout.split():
+            state = self.desktop.run(["xprop", "-id", window, "WM_STATE"], text=True).stdout
+            if "Iconic" in state:
+                return window
+        return None
+
     def desktop_settings(self):
         return os.path.join(self.desktop.env["XDG_CONFIG_HOME"], "textmantle", "textmantle.ini")
 
