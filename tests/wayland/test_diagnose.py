@@ -8,6 +8,19 @@ import shutil
 from compositor import APP_ID, CLI, PROGRAM, SessionTestCase, poll
 
 
+def start_program(session, name):
+    """Starts a copy of the program in a folder of its own, with a settings file beside it (so
+    that no help page opens), its output in name.log."""
+    folder = os.path.join(session.folder, name)
+    os.makedirs(folder)
+    shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
+    with open(os.path.join(folder, "textmantle.ini"), "w", encoding="utf-8") as ini:
+        ini.write("[Mantle]\nDelay=300\n")
+    os.chmod(folder, 0o777)
+    os.chmod(os.path.join(folder, "textmantle.ini"), 0o666)
+    return session.spawn([os.path.join(folder, "textmantle")], name + ".log")
+
+
 class SwayDiagnoseTest(SessionTestCase):
     def test_names_data_control_the_virtual_keyboard_and_the_hotkey_command(self):
         result = self.session.run([PROGRAM, "--diagnose"])
@@ -21,14 +34,7 @@ class SwayDiagnoseTest(SessionTestCase):
 
     def test_the_program_starts_quietly_with_its_application_id(self):
         # No StatusNotifier host here: Qt's fallback tray is X11's, which Wayland cannot reach.
-        folder = os.path.join(self.session.folder, "quiet")
-        os.makedirs(folder)
-        shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
-        with open(os.path.join(folder, "textmantle.ini"), "w", encoding="utf-8") as ini:
-            ini.write("[Mantle]\n")
-        os.chmod(folder, 0o777)
-        os.chmod(os.path.join(folder, "textmantle.ini"), 0o666)
-        program = self.session.spawn([os.path.join(folder, "textmantle")], "quiet.log")
+        program = start_program(self.session, "quiet")
         socket = glob.glob(os.path.join(self.session.env["XDG_RUNTIME_DIR"], "sway-ipc.*.sock"))
 
         def window():
@@ -69,14 +75,7 @@ class WestonTest(SessionTestCase):
                          "XWayland's clipboard\n")
 
     def test_the_program_starts_and_says_what_is_missing(self):
-        folder = os.path.join(self.session.folder, "program")
-        os.makedirs(folder)
-        shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
-        with open(os.path.join(folder, "textmantle.ini"), "w", encoding="utf-8") as ini:
-            ini.write("[Mantle]\nDelay=300\n")
-        os.chmod(folder, 0o777)
-        os.chmod(os.path.join(folder, "textmantle.ini"), 0o666)
-        process = self.session.spawn([os.path.join(folder, "textmantle")], "program.log")
+        process = start_program(self.session, "program")
         poll(lambda: "data-control" in self.session.log("program.log"),
              "the program's note of what is missing")
         self.assertIsNone(process.poll(), self.session.log("program.log"))
