@@ -1,5 +1,7 @@
 #include "platform/ProgramFiles.h"
 
+#include <string>
+
 #include "platform/ProgramFilesSystem.h"
 
 namespace textmantle {
@@ -17,14 +19,16 @@ ProgramFiles FindProgramFiles(const std::filesystem::path& executable,
   ProgramFiles files;
   std::filesystem::path besideSettings = executable;
   besideSettings.replace_extension(".ini");
-  if (Exists(besideSettings) || FolderIsWritable(executable.parent_path())) {
+  if (Exists(besideSettings) || WritableFolderMeansPortableUse(executable.parent_path())) {
     files.settings = besideSettings;
   } else {
     files.settings = UserSettingsFile();
   }
   std::filesystem::path besideHelp = executable;
-  besideHelp.replace_extension(".rtf");
-  files.helpDocument = Exists(besideHelp) ? besideHelp : installedData / "textmantle.rtf";
+  besideHelp.replace_extension(kHelpExtension);
+  files.helpDocument = Exists(besideHelp)
+                           ? besideHelp
+                           : installedData / ("textmantle" + std::string(kHelpExtension));
   return files;
 }
 

@@ -1,24 +1,27 @@
-#include <unistd.h>
-
 #include <cstdlib>
 
+#include "platform/ProgramFiles.h"
 #include "platform/ProgramFilesSystem.h"
 
 namespace textmantle {
 
-bool FolderIsWritable(const std::filesystem::path& folder) {
-  return access(folder.c_str(), W_OK) == 0;
+const char kHelpExtension[] = ".html";
+
+bool WritableFolderMeansPortableUse(const std::filesystem::path&) {
+  return false;
+}
+
+std::filesystem::path UserConfigurationFolder() {
+  // A relative path there is not valid, and is ignored as an unset one is.
+  if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome == '/') {
+    return configHome;
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / ".config";
 }
 
 std::filesystem::path UserSettingsFile() {
-  std::filesystem::path configuration;
-  if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome) {
-    configuration = configHome;
-  } else {
-    const char* home = std::getenv("HOME");
-    configuration = std::filesystem::path(home ? home : ".") / ".config";
-  }
-  return configuration / "textmantle" / "textmantle.ini";
+  return UserConfigurationFolder() / "textmantle" / "textmantle.ini";
 }
 
 }  // namespace textmantle

@@ -9,8 +9,11 @@
 
 namespace textmantle {
 
-// Access control lists decide, and no API answers for them simply: try it.
-bool FolderIsWritable(const std::filesystem::path& folder) {
+const char kHelpExtension[] = ".rtf";
+
+// Access control lists decide whether the folder is writable, and no API answers for them
+// simply: try it.
+bool WritableFolderMeansPortableUse(const std::filesystem::path& folder) {
   const std::filesystem::path probe =
       folder / (L".textmantle-write-test-" + std::to_wstring(GetCurrentProcessId()));
   const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

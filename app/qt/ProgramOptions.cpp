@@ -7,7 +7,7 @@
 namespace textmantle {
 
 const char* const kProgramUsage =
-    "Usage: textmantle [--platform x11|wayland]\n"
+    "Usage: textmantle [--platform x11|wayland] [--minimized]\n"
     "       textmantle --hotkey N\n"
     "       textmantle --diagnose\n"
     "\n"
@@ -20,6 +20,7 @@ const char* const kProgramUsage =
     "  --diagnose          tell how hotkeys, keystrokes and the clipboard work in this session\n"
     "  --platform NAME     x11 or wayland; default: wayland in a Wayland session, else x11\n"
     "                      (also TEXTMANTLE_PLATFORM)\n"
+    "  --minimized         start in the tray with the window hidden, as at login\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
 
@@ -69,6 +70,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
         throw ProgramUsageError("--hotkey: '" + std::string(text) + "' is not a slot from 1 to 4");
       }
       options.slot = text[0] - '0';
+    } else if (name == "--minimized" && !hasValue) {
+      options.minimized = true;
     } else if (name == "--platform") {
       const std::string_view text = reader.TakeValue();
       options.backend = BackendNamed(text);

@@ -27,6 +27,9 @@ struct ProgramOptions {
   std::optional<DesktopBackend> backend;
   // --hotkey: the slot, 1 to 4.
   int slot = 0;
+  // --minimized: the tray program starts in the tray, its window hidden (minimized where the
+  // desktop has no tray), as the autostart entry starts it at login.
+  bool minimized = false;
 };
 
 // A command line the program cannot act on; it prints the message and the usage to stderr

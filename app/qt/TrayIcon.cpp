@@ -1,6 +1,7 @@
 #include "app/qt/TrayIcon.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,7 +18,10 @@ TrayIcon::TrayIcon(QWidget& window, bool trayAvailable)
             if (reason == QSystemTrayIcon::DoubleClick) Toggle();
           });
   window_.installEventFilter(this);
-  icon_.show();
+  // Without a StatusNotifier host, Qt falls back to the X11 system tray, which only its X11
+  // platform can reach: on Wayland the icon could never show there, and Qt would only warn
+  // that the platform lacks the X11 tray's signal. On X11 the icon waits for a tray to come.
+  if (trayAvailable_ || QGuiApplication::platformName() == QLatin1String("xcb")) icon_.show();
 }
 
 void TrayIcon::Toggle() {

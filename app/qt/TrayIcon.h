@@ -6,8 +6,8 @@
 namespace textmantle {
 
 // The program's icon in the notification area, from construction to destruction, with the
-// tooltip "Textmantle". A double click toggles the window; single clicks do nothing and there
-// is no menu. While a notification area exists, minimizing the window hides it, so that only
+// tooltip "Textmantle". A double click toggles the window; a right click shows the program's
+// menu, once set. While a notification area exists, minimizing the window hides it, so that only
 // the icon remains; without one the window stays on the task bar and is never unreachable.
 // The window must outlive it.
 class TrayIcon : public QObject {
@@ -15,6 +15,9 @@ class TrayIcon : public QObject {
 
  public:
   explicit TrayIcon(QWidget& window, bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable());
+
+  // menu must outlive the icon.
+  void SetMenu(QMenu& menu) { icon_.setContextMenu(&menu); }
 
  public slots:
   // Restores and shows a hidden or minimized window; minimizes a shown one.

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QLoggingCategory>
 #include <QMessageBox>
+#include <QTimer>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,11 +17,14 @@
 #include <vector>
 
 #include "app/TextmantleProgram.h"
+#include "app/qt/ApplicationId.h"
+#include "app/qt/AutostartEntry.h"
 #include "app/qt/CaretBlinkTimeout.h"
-#include "app/qt/HotKeyCommand.h"
 #include "app/qt/DesktopShortcutFields.h"
+#include "app/qt/HotKeyCommand.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/PortalHotKeys.h"
+#include "app/qt/ProgramMenu.h"
 #include "app/qt/ProgramOptions.h"
 #include "app/qt/Resources.h"
 #include "app/qt/SessionReport.h"
@@ -28,6 +34,7 @@
 #include "platform/portal/PortalRegistry.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
+#include "text/PathText.h"
 
 namespace textmantle {
 namespace {
@@ -130,11 +137,21 @@ void Notify(MainWindow& window, const std::string& text) {
   window.ShowStatus(QString::fromStdString(text).toStdU16String());
 }
 
-int RunProgram(DesktopBackend backend, int& argc, char** argv) {
+int RunProgram(DesktopBackend backend, bool minimized, char* programName) {
   const bool userChosePlatform = qEnvironmentVariableIsSet(kQtPlatformVariable);
   const QByteArray usersPlatform = qgetenv(kQtPlatformVariable);
   if (!PrepareQtPlatform(backend)) return 1;
-  QApplication application(argc, argv);
+  // Qt's warnings are for developers; users who start the program from a terminal would take
+  // them for faults. QT_LOGGING_RULES, which Qt applies after these rules, brings them back.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.*.warning=false\ndefault.warning=false"));
+  // The window's class on X11 is the application id, as the desktop entry's StartupWMClass
+  // says, so that the desktop puts the window under its menu entry; "-name" is how Qt's X11
+  // platform takes it. Wayland's app id is the desktop file's name, set below.
+  char nameOption[] = "-name";
+  std::string applicationId = kApplicationId;
+  std::array<char*, 4> qtArguments{programName, nameOption, applicationId.data(), nullptr};
+  int qtArgc = 3;
+  QApplication application(qtArgc, qtArguments.data());
   // Qt has read its platform. The editor that slots 2 and 3 start runs on the user's: forced
   // onto the program's, a Qt 5 editor without the Wayland plugin would not start at all.
   if (userChosePlatform) {
@@ -145,6 +162,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   // The display name follows the application name. Set on its own, Qt would append it to every
   // window title, and the warning box would no longer be titled "Warning".
   QApplication::setApplicationName(kTitle);
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   QApplication::setWindowIcon(ProgramIcon());
   // Without an id the portals still serve the program; --diagnose tells why there is none.
   RegisterApplication(backend);
@@ -173,10 +191,23 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   // Wayland lets no program grab keys: the desktop's shortcuts run the command instead.
   if (backend == DesktopBackend::kWayland) window.ShowHotKeyCommands();
   TrayIcon tray(window);
+  const AutostartEntry autostart(executable);
+  ProgramMenu menu(
+      window,
+      [&platform, &files] {
+        platform->Processes().StartProgramOrDocument(PathToUtf8(files.helpDocument));
+      },
+      autostart);
+  tray.SetMenu(menu);
   const CaretBlinkTimeout caretBlink;
   const HotKeyCommandServer hotKeyCommand(
       [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
-  window.show();
+  // Started minimized with a tray, the window waits hidden. Without a tray it goes to the task
+  // bar, the way back to it; minimized once mapped, since window managers such as Openbox map
+  // a window that asks to start iconic as a normal one.
+  const bool inTray = minimized && QSystemTrayIcon::isSystemTrayAvailable();
+  if (!inTray) window.show();
+  if (minimized && !inTray) QTimer::singleShot(0, &window, &QWidget::showMinimized);
 
   SessionMechanisms mechanisms = DescribeSession(backend, false);
   AddHotKeyCommand(mechanisms, hotKeyCommand.Problem());
@@ -232,7 +263,7 @@ int Run(int argc, char** argv) {
     case ProgramCommand::kHotKey:
       return SendHotKey(options.slot, qtArgc, argv);
     case ProgramCommand::kRun:
-      return RunProgram(backend, qtArgc, argv);
+      return RunProgram(backend, options.minimized, argv[0]);
   }
   return 1;
 }

@@ -12,6 +12,8 @@ TEXTMANTLE_LINUX_PACKAGES=(
   xvfb xauth openbox x11-utils xdotool xclip imagemagick dbus-daemon mousepad
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland
   libsodium-dev
+  # The help page and the manual pages are made in the build.
+  python3 scdoc
 )
 # Everything the tests of the Linux build use besides those.
 TEXTMANTLE_TEST_PACKAGES=(
@@ -33,7 +35,11 @@ TEXTMANTLE_TEST_PACKAGES=(
   debootstrap
   # The protected envelope's independent model.
   python3-nacl
+  # The desktop entry and the AppStream metainfo, checked as the desktops read them.
+  desktop-file-utils appstream
 )
+# The Debian package (scripts/package): its tools and its check.
+TEXTMANTLE_PACKAGE_PACKAGES=(dpkg-dev lintian)
 # The Windows build and Wine; Wine's CNG needs GnuTLS and its windows their fonts, which Wine
 # only recommends.
 TEXTMANTLE_WINDOWS_PACKAGES=(

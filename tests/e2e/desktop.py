@@ -48,16 +48,17 @@ def encrypt(text, line_length=60):
 
 
 class Program:
-    """One run of the textmantle program, from a folder of its own with its settings beside it."""
+    """One run of the textmantle program: by default from a folder of its own with its settings
+    beside it."""
 
-    def __init__(self, desktop, process, folder, delay_ms):
+    def __init__(self, desktop, process, folder, delay_ms, settings=None, log=None):
         self.desktop = desktop
         self.process = process
         self.folder = folder
         # The clear timer fires this long after an action.
         self.clear_after = (delay_ms + 1500) / 1000
-        self.settings = os.path.join(folder, "textmantle.ini")
-        self.log = os.path.join(folder, "textmantle.log")
+        self.settings = settings or os.path.join(folder, "textmantle.ini")
+        self.log = log or os.path.join(folder, "textmantle.log")
         self.window = None
 
     def wait_for_window(self):
@@ -139,6 +140,23 @@ class Desktop(Session):
         process = self.spawn([executable], os.path.join(folder, "textmantle.log"),
                              env={**self.env, **(env or {})}, cwd=folder)
         return Program(self, process, folder, values["Delay"])
+
+    def start_installed_program(self, env=None, arguments=()):
+        """Installs the program as "for you alone" does, into a writable ~/.local/bin on PATH,
+        and starts it from there with no settings file beside it; its log stays outside."""
+        home = self.env["HOME"]
+        folder = os.path.join(home, ".local", "bin")
+        os.makedirs(folder, exist_ok=True)
+        executable = os.path.join(folder, "textmantle")
+        if not os.path.exists(executable):
+            shutil.copy2(PROGRAM, executable)
+        self._programs += 1
+        log = os.path.join(self.folder, f"installed{self._programs}.log")
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "textmantle", "textmantle.ini")
+        environment = {**self.env, **(env or {})}
+        environment["PATH"] = folder + os.pathsep + environment.get("PATH", os.defpath)
+        process = self.spawn([executable, *arguments], log, env=environment, cwd=home)
+        return Program(self, process, folder, 300, settings=settings, log=log)
 
     # Windows and keys
 

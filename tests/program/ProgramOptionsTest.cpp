@@ -55,6 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(ParseProgramOptions, MinimizedStartsTheTrayProgramInTheTray) {
+  EXPECT_FALSE(ParseProgramOptions({}).minimized);
+  const ProgramOptions options = ParseProgramOptions({"--minimized", "--platform", "x11"});
+  EXPECT_EQ(options.command, ProgramCommand::kRun);
+  EXPECT_TRUE(options.minimized);
+  EXPECT_THROW(ParseProgramOptions({"--minimized=yes"}), ProgramUsageError);
+}
+
 TEST(ParseProgramOptions, HelpEndsTheReading) {
   EXPECT_EQ(ParseProgramOptions({"-h", "--bogus"}).command, ProgramCommand::kHelp);
 }

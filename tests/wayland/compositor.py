@@ -19,6 +19,8 @@ from session import Session as TestSession
 PROGRAM = os.environ["TEXTMANTLE_PROGRAM"]
 CLI = os.environ["TEXTMANTLE_CLI"]
 
+# The program's Wayland app id, by which sway knows its window.
+APP_ID = "org.textmantle.Textmantle"
 TEST_USER = "textmantle-test"
 DEMO_KEY = "e2e demo key"
 

@@ -1,10 +1,24 @@
 """`textmantle --diagnose` and the program's start in headless compositors: sway, which has
 data-control and the virtual keyboard, and weston, which has neither."""
 
+import glob
 import os
 import shutil
 
-from compositor import CLI, PROGRAM, SessionTestCase, poll
+from compositor import APP_ID, CLI, PROGRAM, SessionTestCase, poll
+
+
+def start_program(session, name):
+    """Starts a copy of the program in a folder of its own, with a settings file beside it (so
+    that no help page opens), its output in name.log."""
+    folder = os.path.join(session.folder, name)
+    os.makedirs(folder)
+    shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
+    with open(os.path.join(folder, "textmantle.ini"), "w", encoding="utf-8") as ini:
+        ini.write("[Mantle]\nDelay=300\n")
+    os.chmod(folder, 0o777)
+    os.chmod(os.path.join(folder, "textmantle.ini"), 0o666)
+    return session.spawn([os.path.join(folder, "textmantle")], name + ".log")
 
 
 class SwayDiagnoseTest(SessionTestCase):
@@ -17,6 +31,19 @@ class SwayDiagnoseTest(SessionTestCase):
         self.assertIn("Keystrokes: the virtual keyboard (zwp_virtual_keyboard_v1)", report)
         self.assertIn("Hotkeys: the command `textmantle --hotkey N` over the session bus", report)
         self.assertNotIn("Missing", report)
+
+    def test_the_program_starts_quietly_with_its_application_id(self):
+        # No StatusNotifier host here: Qt's fallback tray is X11's, which Wayland cannot reach.
+        program = start_program(self.session, "quiet")
+        socket = glob.glob(os.path.join(self.session.env["XDG_RUNTIME_DIR"], "sway-ipc.*.sock"))
+
+        def window():
+            tree = self.session.run(["swaymsg", "-s", socket[0], "-t", "get_tree"]).stdout
+            return f'"app_id": "{APP_ID}"'.encode() in tree
+        poll(window, "the program's window, known by the application id")
+        program.terminate()
+        program.wait(timeout=30)
+        self.assertEqual(self.session.tail("quiet.log"), "")
 
     def test_asked_for_x11_without_xwayland_it_says_what_is_missing(self):
         result = self.session.run([PROGRAM, "--diagnose", "--platform", "x11"])
@@ -48,14 +75,7 @@ class WestonTest(SessionTestCase):
                          "XWayland's clipboard\n")
 
     def test_the_program_starts_and_says_what_is_missing(self):
-        folder = os.path.join(self.session.folder, "program")
-        os.makedirs(folder)
-        shutil.copy2(PROGRAM, os.path.join(folder, "textmantle"))
-        with open(os.path.join(folder, "textmantle.ini"), "w", encoding="utf-8") as ini:
-            ini.write("[Mantle]\nDelay=300\n")
-        os.chmod(folder, 0o777)
-        os.chmod(os.path.join(folder, "textmantle.ini"), 0o666)
-        process = self.session.spawn([os.path.join(folder, "textmantle")], "program.log")
+        process = start_program(self.session, "program")
         poll(lambda: "data-control" in self.session.log("program.log"),
              "the program's note of what is missing")
         self.assertIsNone(process.poll(), self.session.log("program.log"))

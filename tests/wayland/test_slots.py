@@ -16,7 +16,7 @@ import shutil
 import signal
 import time
 
-from compositor import DEMO_KEY, PROGRAM, SessionTestCase, encrypt, poll
+from compositor import APP_ID, DEMO_KEY, PROGRAM, SessionTestCase, encrypt, poll
 
 # Selects and copies in the editors: GTK takes no Ctrl shortcut from wtype's keymap, which
 # holds only the keys it types.
@@ -59,7 +59,7 @@ class SwaySlotTest(SessionTestCase):
         os.chmod(folder, 0o777)
         os.chmod(settings, 0o666)
         cls.program = cls.session.spawn([os.path.join(folder, "textmantle")], "program.log")
-        poll(lambda: cls.window("textmantle"), "the program's window")
+        poll(lambda: cls.window(APP_ID), "the program's window")
         cls.type_key()
 
     # sway and its clients
@@ -93,7 +93,7 @@ class SwaySlotTest(SessionTestCase):
     def type_key(cls):
         # The window opens with the focus on the first hotkey field; the key string's field
         # is the fourth in the tab order.
-        cls.focus("textmantle")
+        cls.focus(APP_ID)
         cls.wtype("-k", "Tab", "-k", "Tab", "-k", "Tab")
         cls.wtype(DEMO_KEY)
 
