@@ -12,12 +12,17 @@ import unittest
 import envelope_model
 import protected_envelope_model as model
 
-if os.environ.get("TEXTMANTLE_WIN_CLI"):
+UNDER_WINE = bool(os.environ.get("TEXTMANTLE_WIN_CLI"))
+if UNDER_WINE:
     CLI = ["wine64", os.environ["TEXTMANTLE_WIN_CLI"]]
     LINE_BREAK = b"\r\n"
 else:
     CLI = [os.environ["TEXTMANTLE_CLI"]]
     LINE_BREAK = b"\n"
+# Each start of the Windows tool costs seconds under Wine: there, every fifth content and a
+# changed byte in each part of the envelope; the Linux tool, built from the same code, takes
+# them all.
+CONTENT_STEP = 5 if UNDER_WINE else 1
 REFUSED = "Wrong key string, or the envelope was changed: nothing was pasted."
 # The model's envelopes take Argon2id's least memory, so that hundreds of them cost little;
 # the tool reads the cost from each envelope's header.
@@ -70,7 +75,7 @@ class ProtectedEnvelopeTest(unittest.TestCase):
 
     def test_our_envelopes_open_in_the_model_and_the_models_in_ours(self):
         rng = random.Random(7)
-        for number, text in enumerate(contents()):
+        for number, text in list(enumerate(contents()))[::CONTENT_STEP]:
             key = keys()[number % len(keys())]
             line_length = rng.choice([20, 21, 60, 64, 76, 1000])
             with self.subTest(number=number, size=len(text), line_length=line_length):
@@ -118,7 +123,9 @@ class ProtectedEnvelopeTest(unittest.TestCase):
 
     def test_every_changed_byte_a_cut_and_a_wrong_key_are_refused(self):
         data = model.seal_bytes(model.TEXT, b"pay Bob 100", "k", **FAST)
-        for at in range(len(data)):
+        # Format, passes, memory, salt, nonce, content type, text, tag.
+        parts = [0, 1, 2, 3, 19, 43, 47, len(data) - 1]
+        for at in parts if UNDER_WINE else range(len(data)):
             changed = bytearray(data)
             changed[at] ^= 1 << (at % 8)
             with self.subTest(byte=at):
