@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/EditorWindow.h"
 #include "app/FileNameText.h"
@@ -210,11 +211,24 @@ void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
   });
 }
 
-bool MainWindowLogic::PressSlot(Slot slot) {
+bool MainWindowLogic::PressSlot(Slot slot, PressEnded ended) {
   const std::uint16_t registration = Registration(slot);
   if (registration == 0) return false;
+  if (ActionRunning()) {
+    // The running press keeps its caller; this one is refused at once.
+    HotKeyPressed(registration);
+    if (ended) ended(false);
+    return true;
+  }
+  pressEnded_ = std::move(ended);
   HotKeyPressed(registration);
+  // A press that neither armed the watch nor handled a copy has ended already.
+  if (!ActionRunning()) EndPress(false);
   return true;
+}
+
+void MainWindowLogic::EndPress(bool acted) {
+  if (const PressEnded ended = std::exchange(pressEnded_, {}); ended) ended(acted);
 }
 
 ClipboardKeys MainWindowLogic::KeysOfWindow(WindowHandle window) {
@@ -226,6 +240,7 @@ void MainWindowLogic::Disarm() {
   if (!clipboardWatch_.Active) return;
   clipboardWatch_.Active = false;
   view_.ShowStatus(u"Nothing was copied within 5 seconds: the hotkey did nothing.");
+  EndPress(false);
 }
 
 void MainWindowLogic::ClipboardChanged() {
@@ -243,6 +258,7 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
   result_.Clear();
   handling_ = true;
   pasteEditor_ = kNoWindow;
+  bool acted = false;
   Guarded([&] {
     struct EndOfHandling {
       MainWindowLogic& logic;
@@ -257,7 +273,10 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
       clipboardWatch_.Active = false;
       if (!transformed) return;
       // The envelope of an empty text: the clipboard held no text.
-      if (result_.TextIs(u"[v]")) return;
+      if (result_.TextIs(u"[v]")) {
+        view_.ShowStatus(u"The copy held no text: the hotkey did nothing.");
+        return;
+      }
       PutResultOnClipboard();
     } else if (selected) {
       PutPlainTextOnClipboard(*selected);
@@ -272,6 +291,7 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
                        u"' could not be started; the result is on the clipboard.");
       return;
     }
+    acted = true;
     if (LastPressWas(Slot::ClipboardOnly)) return;
     PasteIntoForegroundWindow();
     if (LastPressWas(Slot::IntoEditor) || LastPressWas(Slot::CopyIntoEditor)) {
@@ -282,6 +302,7 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
   });
   // The result is on the clipboard: a large one is not held twice until the next action.
   result_.Clear();
+  EndPress(acted);
 }
 
 void MainWindowLogic::PasteIntoForegroundWindow() {

@@ -1,10 +1,13 @@
-// textmantle: the tray program on Linux, on the X11 desktop or natively on Wayland; and its
-// commands --hotkey, --diagnose, --help and --version.
+// The tray program on Linux, on the X11 desktop or natively on Wayland, and --diagnose: the
+// module that the textmantle command loads for them.
+#include "app/qt/DesktopMain.h"
+
 #include <sys/prctl.h>
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,8 +18,8 @@
 
 #include "app/TextmantleProgram.h"
 #include "app/qt/CaretBlinkTimeout.h"
-#include "app/qt/HotKeyCommand.h"
 #include "app/qt/DesktopShortcutFields.h"
+#include "app/qt/HotKeyCommand.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/PortalHotKeys.h"
 #include "app/qt/ProgramOptions.h"
@@ -32,7 +35,6 @@ namespace textmantle {
 namespace {
 
 const QString kTitle = QStringLiteral("Textmantle");
-constexpr int kUsageStatus = 2;
 constexpr char kWaylandNote[] =
     "Wayland session: hotkeys work only while an X11 application has the focus";
 constexpr char kHotKeyCommand[] = "the command `textmantle --hotkey N` over the session bus";
@@ -67,13 +69,6 @@ int Diagnose(DesktopBackend backend, int& argc, char** argv) {
                                      "program (start it in a desktop session with D-Bus)");
   std::fputs(DiagnosisText(mechanisms).c_str(), stdout);
   return 0;
-}
-
-int SendHotKey(int slot, int& argc, char** argv) {
-  const QCoreApplication application(argc, argv);
-  const HotKeyCommandResult result = SendHotKeyCommand(slot);
-  if (result.exitStatus != 0) std::fprintf(stderr, "textmantle: %s\n", result.message.c_str());
-  return result.exitStatus;
 }
 
 // Qt's platform for the window, on the desktop the backend serves; false (with a message)
@@ -146,8 +141,12 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   if (backend == DesktopBackend::kWayland) window.ShowHotKeyCommands();
   TrayIcon tray(window);
   const CaretBlinkTimeout caretBlink;
-  const HotKeyCommandServer hotKeyCommand(
-      [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
+  HotKeyCommandServer hotKeyCommand([&program](int slot, std::function<void(bool)> ended) {
+    return program->WindowLogic().PressSlot(static_cast<Slot>(slot), std::move(ended));
+  });
+  window.onMessage = [server = QPointer(&hotKeyCommand)](const std::u16string& text) {
+    if (server) server->Note(text);
+  };
   window.show();
 
   SessionMechanisms mechanisms = DescribeSession(backend);
@@ -180,41 +179,18 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   return QApplication::exec();
 }
 
-int Run(int argc, char** argv) {
-  ProgramOptions options;
-  DesktopBackend backend = DesktopBackend::kX11;
-  try {
-    options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
-    backend = ChooseBackend(options, ReadBackendEnvironment());
-  } catch (const ProgramUsageError& error) {
-    std::fprintf(stderr, "textmantle: %s\n\n%s", error.what(), kProgramUsage);
-    return kUsageStatus;
-  }
-  // Qt sees only the program's name: the options are the program's, not Qt's.
-  int qtArgc = 1;
-  switch (options.command) {
-    case ProgramCommand::kHelp:
-      std::fputs(kProgramUsage, stdout);
-      return 0;
-    case ProgramCommand::kVersion:
-      std::puts("textmantle " TEXTMANTLE_VERSION);
-      return 0;
-    case ProgramCommand::kDiagnose:
-      return Diagnose(backend, qtArgc, argv);
-    case ProgramCommand::kHotKey:
-      return SendHotKey(options.slot, qtArgc, argv);
-    case ProgramCommand::kRun:
-      return RunProgram(backend, qtArgc, argv);
-  }
-  return 1;
-}
-
 }  // namespace
 }  // namespace textmantle
 
-int main(int argc, char** argv) {
+int TextmantleDesktopMain(textmantle::ProgramCommand command, textmantle::DesktopBackend backend,
+                          char* programName) {
+  using textmantle::ProgramCommand;
   // The key and the texts pass through buffers of Qt's and ours alike: no core dump and no
   // debugger of the same user may read them.
   prctl(PR_SET_DUMPABLE, 0);
-  return textmantle::Run(argc, argv);
+  // Qt sees only the program's name: the options are the program's, not Qt's.
+  int qtArgc = 1;
+  char* qtArgv[] = {programName, nullptr};
+  return command == ProgramCommand::kDiagnose ? textmantle::Diagnose(backend, qtArgc, qtArgv)
+                                              : textmantle::RunProgram(backend, qtArgc, qtArgv);
 }
