@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-int SendHotKey(int slot) {
-  const HotKeyCommandResult result = SendHotKeyCommand(slot);
+int SendHotKey(int slot, bool released) {
+  const HotKeyCommandResult result = SendHotKeyCommand(slot, released);
   if (result.exitStatus != 0) std::fprintf(stderr, "textmantle: %s\n", result.message.c_str());
   return result.exitStatus;
 }
@@ -57,7 +57,7 @@ int Run(int argc, char** argv) {
       std::puts("textmantle " TEXTMANTLE_VERSION);
       return 0;
     case ProgramCommand::kHotKey:
-      return SendHotKey(options.slot);
+      return SendHotKey(options.slot, options.released);
     case ProgramCommand::kDiagnose:
     case ProgramCommand::kRun:
       return RunDesktop(options.command, backend, argv[0]);

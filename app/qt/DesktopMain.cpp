@@ -27,6 +27,7 @@
 #include "app/qt/SessionReport.h"
 #include "app/qt/TrayIcon.h"
 #include "platform/ProgramFiles.h"
+#include "platform/linux/ShortcutKeys.h"
 #include "platform/portal/PortalOffer.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
@@ -88,9 +89,11 @@ bool PrepareQtPlatform(DesktopBackend backend) {
 }
 
 std::unique_ptr<Platform> CreatePlatform(DesktopBackend backend,
-                                         std::function<void(const std::string&)> notice) {
-  return backend == DesktopBackend::kWayland ? CreateWaylandPlatform(std::move(notice))
-                                             : CreateX11Platform();
+                                         std::function<void(const std::string&)> notice,
+                                         ShortcutKeys& shortcutKeys) {
+  return backend == DesktopBackend::kWayland
+             ? CreateWaylandPlatform(std::move(notice), {}, &shortcutKeys)
+             : CreateX11Platform();
 }
 
 // Tells the user in the status bar, and on stderr, where a window may not be looked at.
@@ -118,11 +121,16 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
 
   // The window comes after the platform; what the platform tells before it is shown waits.
   MainWindow* shown = nullptr;
+  // The keys of the desktop's shortcut that asked for the running action.
+  ShortcutKeys shortcutKeys;
   std::unique_ptr<Platform> platform;
   try {
-    platform = CreatePlatform(backend, [&shown](const std::string& text) {
-      if (shown != nullptr) Notify(*shown, text);
-    });
+    platform = CreatePlatform(
+        backend,
+        [&shown](const std::string& text) {
+          if (shown != nullptr) Notify(*shown, text);
+        },
+        shortcutKeys);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "textmantle: %s\n", error.what());
     QMessageBox::critical(nullptr, kTitle, QString::fromUtf8(error.what()));
@@ -141,9 +149,16 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   if (backend == DesktopBackend::kWayland) window.ShowHotKeyCommands();
   TrayIcon tray(window);
   const CaretBlinkTimeout caretBlink;
-  HotKeyCommandServer hotKeyCommand([&program](int slot, std::function<void(bool)> ended) {
-    return program->WindowLogic().PressSlot(static_cast<Slot>(slot), std::move(ended));
-  });
+  HotKeyCommandServer hotKeyCommand(
+      [&program, &shortcutKeys](int slot, bool released, std::function<void(bool)> ended) {
+        // A press refused as busy leaves the running action's keys alone.
+        if (released) {
+          shortcutKeys.Released();
+        } else if (!program->WindowLogic().ActionRunning()) {
+          shortcutKeys.Pressed();
+        }
+        return program->WindowLogic().PressSlot(static_cast<Slot>(slot), std::move(ended));
+      });
   window.onMessage = [server = QPointer(&hotKeyCommand)](const std::u16string& text) {
     if (server) server->Note(text);
   };
@@ -165,7 +180,11 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
     if (const PortalOffer portals = FindPortals(); portals.HasGlobalShortcuts()) {
       portalHotKeys = std::make_unique<PortalHotKeys>(
           portals.globalShortcutsVersion, window,
-          [&program](Slot slot) { return program->WindowLogic().PressSlot(slot); },
+          [&program, &shortcutKeys](Slot slot) {
+            if (!program->WindowLogic().ActionRunning()) shortcutKeys.Pressed();
+            return program->WindowLogic().PressSlot(slot);
+          },
+          [&shortcutKeys] { shortcutKeys.Released(); },
           [&window](const std::vector<PortalShortcut>& assigned) {
             ShowDesktopShortcuts(window, assigned);
             Notify(window, AssignedShortcutsText(assigned));

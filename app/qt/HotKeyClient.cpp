@@ -29,7 +29,7 @@ using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
 }  // namespace
 
-HotKeyCommandResult SendHotKeyCommand(int slot) {
+HotKeyCommandResult SendHotKeyCommand(int slot, bool released) {
   Error error;
   DBusConnection* bus = dbus_bus_get(DBUS_BUS_SESSION, &error.error);
   if (bus == nullptr) {
@@ -38,8 +38,9 @@ HotKeyCommandResult SendHotKeyCommand(int slot) {
   const Message call(dbus_message_new_method_call(kHotKeyBusName, kHotKeyObjectPath,
                                                   kHotKeyInterface, kHotKeyMethod));
   const auto slotArgument = static_cast<std::uint32_t>(slot);
-  if (!call ||
-      !dbus_message_append_args(call.get(), DBUS_TYPE_UINT32, &slotArgument, DBUS_TYPE_INVALID)) {
+  const dbus_bool_t releasedArgument = released ? TRUE : FALSE;
+  if (!call || !dbus_message_append_args(call.get(), DBUS_TYPE_UINT32, &slotArgument,
+                                         DBUS_TYPE_BOOLEAN, &releasedArgument, DBUS_TYPE_INVALID)) {
     dbus_connection_unref(bus);
     return {1, "out of memory"};
   }

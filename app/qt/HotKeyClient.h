@@ -13,7 +13,8 @@ struct HotKeyCommandResult {
   std::string message;  // for stderr when it did not
 };
 
-// Asks the running program to press the slot, and waits until the press has ended.
-HotKeyCommandResult SendHotKeyCommand(int slot);
+// Asks the running program to press the slot, and waits until the press has ended. released:
+// the shortcut's keys are up already.
+HotKeyCommandResult SendHotKeyCommand(int slot, bool released);
 
 }  // namespace textmantle

@@ -45,7 +45,7 @@ void HotKeyCommandServer::Note(const std::u16string& text) {
   if (!pending_.empty()) pending_.back()->notes.append(QString::fromStdU16String(text));
 }
 
-bool HotKeyCommandServer::PressHotKey(uint slot, QString& /*status*/) {
+bool HotKeyCommandServer::PressHotKey(uint slot, bool released, QString& /*status*/) {
   setDelayedReply(true);
   const auto press = std::make_shared<PendingPress>(PendingPress{message(), {}});
   pending_.push_back(press);
@@ -54,7 +54,7 @@ bool HotKeyCommandServer::PressHotKey(uint slot, QString& /*status*/) {
   const auto ended = [self, press](bool acted) {
     if (self) self->Answer(press, acted);
   };
-  if (slot < 1 || slot > kSlots || !press_(static_cast<int>(slot), ended)) {
+  if (slot < 1 || slot > kSlots || !press_(static_cast<int>(slot), released, ended)) {
     press->notes = {
         QStringLiteral("Hotkey %1 has no key: give it one in Textmantle's window.").arg(slot)};
     Answer(press, false);

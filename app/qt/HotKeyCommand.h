@@ -25,9 +25,9 @@ class HotKeyCommandServer final : public QObject, protected QDBusContext {
   Q_CLASSINFO("D-Bus Interface", "org.textmantle.Textmantle")
 
  public:
-  // Starts the slot's press and tells ended, once, when it has ended; false when the slot has
-  // no hotkey (ended is then never told).
-  using Press = std::function<bool(int slot, std::function<void(bool acted)> ended)>;
+  // Starts the slot's press (released: its keys are up already) and tells ended, once, when it
+  // has ended; false when the slot has no hotkey (ended is then never told).
+  using Press = std::function<bool(int slot, bool released, std::function<void(bool acted)> ended)>;
 
   explicit HotKeyCommandServer(Press press);
   ~HotKeyCommandServer() override;
@@ -42,7 +42,7 @@ class HotKeyCommandServer final : public QObject, protected QDBusContext {
 
  public slots:
   // Answered later, when the press has ended: (acted, status).
-  Q_SCRIPTABLE bool PressHotKey(uint slot, QString& status);
+  Q_SCRIPTABLE bool PressHotKey(uint slot, bool released, QString& status);
 
  private:
   struct PendingPress {

@@ -27,6 +27,8 @@ struct ProgramOptions {
   std::optional<DesktopBackend> backend;
   // --hotkey: the slot, 1 to 4.
   int slot = 0;
+  // --released: the desktop ran the command when the shortcut's keys went up.
+  bool released = false;
 };
 
 // A command line the program cannot act on; it prints the message and the usage to stderr
