@@ -5,7 +5,8 @@
         python3 -m unittest -v measure_latency
 
 test_latency: from `textmantle --hotkey 1` to the envelope of the selection on the clipboard,
-for a 1 KB and a 100 KB selection in mousepad (GTK) and featherpad (Qt).
+for a 1 KB and a 100 KB selection in mousepad (GTK) and featherpad (Qt); the command waits the
+300 ms for the keys, since it is not told they are up.
 
 test_against_a_reference_binding: from the key press to the clipboard, slot 1 of the program
 in l3afpad (an editor the tests do not use) against a binding that only runs wl-copy, with
@@ -69,10 +70,12 @@ class Latency(test_slots.SwaySlotTest):
                 envelope = encrypt(text)
                 self.select_in_editor(editor, text)
                 start = time.monotonic()
-                result = self.session.run([PROGRAM, "--hotkey", "1"])
-                self.assertEqual(result.returncode, 0, self.session.log("program.log"))
+                # The command ends once the action has, after the paste.
+                command = self.session.spawn([PROGRAM, "--hotkey", "1"], "command.log",
+                                             env=self.session.env)
                 poll(lambda: self.clipboard_text() == envelope, "the envelope", interval=0.01)
                 elapsed = 1000 * (time.monotonic() - start)
+                self.assertEqual(command.wait(timeout=30), 0, self.session.log("command.log"))
                 print(f"\n{editor}, {size} bytes: {elapsed:.0f} ms to the envelope")
                 self.close_editor()
 
