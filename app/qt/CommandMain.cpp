@@ -3,8 +3,11 @@
 // desktop module only for the program and --diagnose: --hotkey, bound to the desktop's keys,
 // starts in the time of a plain D-Bus call.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,12 +26,39 @@ int SendHotKey(int slot, bool released) {
   return result.exitStatus;
 }
 
+// The desktop module from the first folder of the command's library search path that holds it:
+// beside the command in the build, in its library folder once installed (its run path). The
+// folders are looked up here rather than left to dlopen, which searches the run path of its
+// caller: under AddressSanitizer that is the sanitizer's library. Only absolute folders count.
+// Null, with error set, when it cannot be loaded.
+void* OpenDesktopModule(std::string& error) {
+  void* self = dlopen(nullptr, RTLD_NOW);
+  Dl_serinfo size;
+  if (self != nullptr && dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+    const std::unique_ptr<Dl_serinfo, decltype(&std::free)> paths(
+        static_cast<Dl_serinfo*>(std::malloc(size.dls_size)), &std::free);
+    if (paths && dlinfo(self, RTLD_DI_SERINFOSIZE, paths.get()) == 0 &&
+        dlinfo(self, RTLD_DI_SERINFO, paths.get()) == 0) {
+      for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+        const std::string folder = paths->dls_serpath[i].dls_name;
+        const std::string path = folder + "/" + kDesktopModule;
+        if (folder.starts_with('/') && access(path.c_str(), F_OK) == 0) {
+          void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+          if (module == nullptr) error = dlerror();
+          return module;
+        }
+      }
+    }
+  }
+  error = std::string(kDesktopModule) + " is in none of the command's library folders";
+  return nullptr;
+}
+
 int RunDesktop(ProgramCommand command, DesktopBackend backend, char* programName) {
-  // Found through the command's run path: beside it in the build, in its library folder once
-  // installed.
-  void* module = dlopen(kDesktopModule, RTLD_NOW | RTLD_LOCAL);
+  std::string error;
+  void* module = OpenDesktopModule(error);
   if (module == nullptr) {
-    std::fprintf(stderr, "textmantle: the desktop module cannot be loaded: %s\n", dlerror());
+    std::fprintf(stderr, "textmantle: the desktop module cannot be loaded: %s\n", error.c_str());
     return 1;
   }
   auto* desktopMain = reinterpret_cast<DesktopMainFunction*>(dlsym(module, kDesktopEntry));
