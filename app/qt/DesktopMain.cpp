@@ -152,11 +152,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
   HotKeyCommandServer hotKeyCommand(
       [&program, &shortcutKeys](int slot, bool released, std::function<void(bool)> ended) {
         // A press refused as busy leaves the running action's keys alone.
-        if (released) {
-          shortcutKeys.Released();
-        } else if (!program->WindowLogic().ActionRunning()) {
-          shortcutKeys.Pressed();
-        }
+        if (!program->WindowLogic().ActionRunning()) shortcutKeys.Pressed(released);
         return program->WindowLogic().PressSlot(static_cast<Slot>(slot), std::move(ended));
       });
   window.onMessage = [server = QPointer(&hotKeyCommand)](const std::u16string& text) {
@@ -181,7 +177,7 @@ int RunProgram(DesktopBackend backend, int& argc, char** argv) {
       portalHotKeys = std::make_unique<PortalHotKeys>(
           portals.globalShortcutsVersion, window,
           [&program, &shortcutKeys](Slot slot) {
-            if (!program->WindowLogic().ActionRunning()) shortcutKeys.Pressed();
+            if (!program->WindowLogic().ActionRunning()) shortcutKeys.Pressed(false);
             return program->WindowLogic().PressSlot(slot);
           },
           [&shortcutKeys] { shortcutKeys.Released(); },

@@ -2,11 +2,28 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <utility>
 
 namespace textmantle {
+namespace {
 
-void ShortcutKeys::Pressed() {
-  deadline_ = std::chrono::steady_clock::now() + kReleaseCap;
+// Events go on being handled meanwhile; a loop that waiting points to may be ended early.
+void Wait(std::chrono::milliseconds duration, QPointer<QEventLoop>& waiting) {
+  QEventLoop loop;
+  waiting = &loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+void ShortcutKeys::Pressed(bool keysUp) {
+  firstSequence_ = true;
+  if (keysUp) {
+    deadline_.reset();
+  } else {
+    deadline_ = std::chrono::steady_clock::now() + kReleaseCap;
+  }
 }
 
 void ShortcutKeys::Released() {
@@ -15,16 +32,15 @@ void ShortcutKeys::Released() {
 }
 
 void ShortcutKeys::WaitForRelease() {
+  if (!std::exchange(firstSequence_, false)) {
+    QPointer<QEventLoop> notEndedByRelease;
+    Wait(kLaterSequenceWait, notEndedByRelease);
+    return;
+  }
   if (!deadline_) return;
   const auto left =
       std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
-  if (left > std::chrono::milliseconds::zero()) {
-    // Events go on being handled meanwhile; Released ends the wait.
-    QEventLoop loop;
-    waiting_ = &loop;
-    QTimer::singleShot(left, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  if (left > std::chrono::milliseconds::zero()) Wait(left, waiting_);
   deadline_.reset();
 }
 

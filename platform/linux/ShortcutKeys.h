@@ -17,19 +17,24 @@ class ShortcutKeys {
  public:
   // The longest wait for a user to let go of a shortcut's keys, from the press.
   static constexpr std::chrono::milliseconds kReleaseCap{300};
+  // Before a later sequence of the same action: a window that came to the front meanwhile (the
+  // editor of slots 2 and 3) loses keys sent as soon as it shows, and nothing tells when it
+  // takes them.
+  static constexpr std::chrono::milliseconds kLaterSequenceWait{300};
 
-  // A press whose keys may still be down.
-  void Pressed();
+  // A press: its keys may still be down, or (keysUp) they are known to be up.
+  void Pressed(bool keysUp);
   // The keys of the press are up.
   void Released();
-  // Before the first key of a sequence: waits, with the event loop running, until the keys
-  // of the press are up or the cap has passed since it. Later sequences of the same action go
-  // at once: the keys then down were the program's own, and it let go of them.
+  // Before the first key of a sequence, with the event loop running: for the first sequence of
+  // a press, until its keys are up or the cap has passed since it; for a later one,
+  // kLaterSequenceWait.
   void WaitForRelease();
 
  private:
   // While the keys may be down: when the wait for them ends at the latest.
   std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool firstSequence_ = true;
   QPointer<QEventLoop> waiting_;
 };
 
