@@ -276,11 +276,24 @@ void MainWindowLogic::HotKeyPressed(std::uint16_t registration) {
   });
 }
 
-bool MainWindowLogic::PressSlot(Slot slot) {
+bool MainWindowLogic::PressSlot(Slot slot, PressEnded ended) {
   const std::uint16_t registration = Registration(slot);
   if (registration == 0) return false;
+  if (ActionRunning()) {
+    // The running press keeps its caller; this one is refused at once.
+    HotKeyPressed(registration);
+    if (ended) ended(false);
+    return true;
+  }
+  pressEnded_ = std::move(ended);
   HotKeyPressed(registration);
+  // A press that neither armed the watch nor handled a copy has ended already.
+  if (!ActionRunning()) EndPress(false);
   return true;
+}
+
+void MainWindowLogic::EndPress(bool acted) {
+  if (const PressEnded ended = std::exchange(pressEnded_, {}); ended) ended(acted);
 }
 
 ClipboardKeys MainWindowLogic::KeysOfWindow(WindowHandle window) {
@@ -292,6 +305,7 @@ void MainWindowLogic::Disarm() {
   if (!clipboardWatch_.Active) return;
   clipboardWatch_.Active = false;
   view_.ShowStatus(u"Nothing was copied within 5 seconds: the hotkey did nothing.");
+  EndPress(false);
 }
 
 void MainWindowLogic::ClipboardChanged() {
@@ -309,6 +323,7 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
   result_.Clear();
   handling_ = true;
   pasteEditor_ = kNoWindow;
+  bool acted = false;
   Guarded([&] {
     struct EndOfHandling {
       MainWindowLogic& logic;
@@ -340,6 +355,7 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
                        u"' could not be started; the result is on the clipboard.");
       return;
     }
+    acted = true;
     if (LastPressWas(Slot::ClipboardOnly)) return;
     PasteIntoForegroundWindow();
     if (LastPressWas(Slot::IntoEditor) || LastPressWas(Slot::CopyIntoEditor)) {
@@ -350,6 +366,7 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
   });
   // The result is on the clipboard: a large one is not held twice until the next action.
   result_.Clear();
+  EndPress(acted);
 }
 
 void MainWindowLogic::PasteIntoForegroundWindow() {
@@ -417,8 +434,10 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
 
 bool MainWindowLogic::Encrypt(std::string_view source, SealedType type, std::u16string_view typed,
                               SecretString& result) {
-  // The clipboard held no text.
-  if (source.empty()) return false;
+  if (source.empty()) {
+    ShowStatus("The copy held no text: the hotkey did nothing.");
+    return false;
+  }
   if (typed.empty()) {
     // An envelope anyone could open would look protected all the same.
     ShowStatus(kNoKeyMessage);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,9 +55,12 @@ class MainWindowLogic final : public MainWindowEvents {
   // What the system reports.
   // registration is the id under which the pressed hotkey is registered.
   void HotKeyPressed(std::uint16_t registration);
+  // Whether a press acted (its result was put where its slot puts it), told once when it ends.
+  using PressEnded = std::function<void(bool acted)>;
   // A press of the slot's hotkey that reaches the program another way (a command bound in the
-  // desktop); false when the slot has no hotkey.
-  bool PressSlot(Slot slot);
+  // desktop); false when the slot has no hotkey. ended, when given, is told when the press has
+  // ended: at once when it is refused, else after the copy, the transformation and the paste.
+  bool PressSlot(Slot slot, PressEnded ended = {});
   // The watch saw the clipboard change after a press: the copy has arrived.
   void ClipboardChanged();
   void ClearTimerFired();
@@ -83,6 +87,8 @@ class MainWindowLogic final : public MainWindowEvents {
   template <class Handler>
   void Guarded(Handler handler);
   void Disarm();
+  // The running press has ended: tells its caller.
+  void EndPress(bool acted);
   // The handling of the text copied after a press: from the clipboard, or the selection
   // read where a terminal keeps it.
   void HandleCopiedText(std::optional<std::u16string_view> selected);
@@ -153,6 +159,8 @@ class MainWindowLogic final : public MainWindowEvents {
   std::optional<std::uint32_t> editorFocusSince_;
   // Inside the handling of a copy, which waits for the editor and pastes.
   bool handling_ = false;
+  // The caller to tell when the running press ends.
+  PressEnded pressEnded_;
 };
 
 }  // namespace textmantle

@@ -1,16 +1,14 @@
 #include "app/qt/HotKeyCommand.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
-#include <QDBusMessage>
-#include <QDBusReply>
+#include <QPointer>
+#include <algorithm>
 
 namespace textmantle {
 namespace {
 
-// Long enough for a program that is busy with an action; the call only starts one.
-constexpr int kCallTimeout = 10000;
+constexpr uint kSlots = 4;
 
 std::string Text(const QString& text) {
   return text.toStdString();
@@ -18,8 +16,7 @@ std::string Text(const QString& text) {
 
 }  // namespace
 
-HotKeyCommandServer::HotKeyCommandServer(std::function<bool(int slot)> action)
-    : action_(std::move(action)) {
+HotKeyCommandServer::HotKeyCommandServer(Press press) : press_(std::move(press)) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     problem_ = "no session bus: " + Text(bus.lastError().message());
@@ -44,33 +41,35 @@ HotKeyCommandServer::~HotKeyCommandServer() {
   bus.unregisterObject(QString::fromLatin1(kHotKeyObjectPath));
 }
 
-bool HotKeyCommandServer::Activate(uint slot) {
-  if (slot < 1 || slot > 4) return false;
-  return action_(static_cast<int>(slot));
+void HotKeyCommandServer::Note(const std::u16string& text) {
+  if (!pending_.empty()) pending_.back()->notes.append(QString::fromStdU16String(text));
 }
 
-HotKeyCommandResult SendHotKeyCommand(int slot) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) {
-    return {1, "no session bus, so no running Textmantle can be reached: " +
-                   Text(bus.lastError().message())};
+bool HotKeyCommandServer::PressHotKey(uint slot, bool released, QString& /*status*/) {
+  setDelayedReply(true);
+  const auto press = std::make_shared<PendingPress>(PendingPress{message(), {}});
+  pending_.push_back(press);
+  // The press may end after this object has gone, with the program.
+  const QPointer<HotKeyCommandServer> self(this);
+  const auto ended = [self, press](bool acted) {
+    if (self) self->Answer(press, acted);
+  };
+  if (slot < 1 || slot > kSlots || !press_(static_cast<int>(slot), released, ended)) {
+    press->notes = {
+        QStringLiteral("Hotkey %1 has no key: give it one in Textmantle's window.").arg(slot)};
+    Answer(press, false);
   }
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QString::fromLatin1(kHotKeyBusName), QString::fromLatin1(kHotKeyObjectPath),
-      QString::fromLatin1(kHotKeyInterface), QStringLiteral("Activate"));
-  call << static_cast<uint>(slot);
-  const QDBusReply<bool> reply = bus.call(call, QDBus::Block, kCallTimeout);
-  if (!reply.isValid()) {
-    if (reply.error().type() == QDBusError::ServiceUnknown) {
-      return {1, "no Textmantle program runs in this session: start textmantle first"};
-    }
-    return {1, "the running Textmantle did not answer: " + Text(reply.error().message())};
-  }
-  if (!reply.value()) {
-    return {1, "hotkey " + std::to_string(slot) +
-                   " has no action: give it a hotkey in Textmantle's window"};
-  }
-  return {0, {}};
+  return false;
+}
+
+void HotKeyCommandServer::Answer(const std::shared_ptr<PendingPress>& press, bool acted) {
+  const auto found = std::ranges::find(pending_, press);
+  if (found == pending_.end()) return;
+  pending_.erase(found);
+  const QString status = acted ? QString()
+                               : (press->notes.isEmpty() ? QStringLiteral("The hotkey did nothing.")
+                                                         : press->notes.join(QLatin1Char(' ')));
+  QDBusConnection::sessionBus().send(press->call.createReply({acted, status}));
 }
 
 }  // namespace textmantle

@@ -229,6 +229,7 @@ void MainWindow::SetProtectedEnvelope(bool on) {
 }
 
 void MainWindow::ShowStatus(const std::u16string& text) {
+  if (onMessage) onMessage(text);
   const QString message = FromUtf16(text);
   // The bar is one line of the window's fixed width: a longer message is elided there, and
   // its whole text is the bar's tooltip.
@@ -243,6 +244,7 @@ void MainWindow::ShowWarning(const std::u16string& text) {
 }
 
 void MainWindow::ShowError(const std::u16string& text) {
+  if (onMessage) onMessage(text);
   ShowBox(this, QMessageBox::Critical, kTitle, text);
 }
 

@@ -47,6 +47,8 @@ class MainWindow : public QWidget, public MainWindowView {
   void ShowStatus(const std::u16string& text) override;
   void ShowWarning(const std::u16string& text) override;
   void ShowError(const std::u16string& text) override;
+  // Each status and error as the window shows it.
+  std::function<void(const std::u16string& text)> onMessage;
   int WindowWidth() const override;
   int WindowHeight() const override;
   void MoveWindow(int left, int top) override;

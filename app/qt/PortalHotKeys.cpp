@@ -45,7 +45,7 @@ std::string AssignedShortcutsText(const std::vector<PortalShortcut>& assigned) {
 }
 
 PortalHotKeys::PortalHotKeys(unsigned portalVersion, const MainWindowView& view,
-                             std::function<bool(Slot)> press,
+                             std::function<bool(Slot)> press, std::function<void()> released,
                              std::function<void(const std::vector<PortalShortcut>&)> show)
     : shortcuts_(portalVersion), show_(std::move(show)) {
   std::vector<PortalShortcut> wanted;
@@ -60,6 +60,9 @@ PortalHotKeys::PortalHotKeys(unsigned portalVersion, const MainWindowView& view,
     for (const Slot slot : kSlots) {
       if (id == IdOf(slot)) press(slot);
     }
+  };
+  shortcuts_.onDeactivated = [released = std::move(released)](const QString& /*id*/) {
+    released();
   };
   shortcuts_.onChanged = show_;
   QString problem;

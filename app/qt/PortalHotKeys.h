@@ -18,10 +18,10 @@ namespace textmantle {
 class PortalHotKeys {
  public:
   // Binds the slots' shortcuts with the hotkeys the view shows now; press acts as the slot's
-  // hotkey; show shows the shortcuts as the desktop assigned them, after the binding and after
-  // each change. Needs a QCoreApplication.
-  PortalHotKeys(unsigned portalVersion, const MainWindowView& view,
-                std::function<bool(Slot)> press,
+  // hotkey, released tells that a shortcut's keys went up; show shows the shortcuts as the
+  // desktop assigned them, after the binding and after each change. Needs a QCoreApplication.
+  PortalHotKeys(unsigned portalVersion, const MainWindowView& view, std::function<bool(Slot)> press,
+                std::function<void()> released,
                 std::function<void(const std::vector<PortalShortcut>&)> show);
 
   // Empty when the shortcuts are bound; otherwise why not.

@@ -8,7 +8,7 @@ namespace textmantle {
 
 const char* const kProgramUsage =
     "Usage: textmantle [--platform x11|wayland] [--minimized]\n"
-    "       textmantle --hotkey N\n"
+    "       textmantle --hotkey N [--released]\n"
     "       textmantle --diagnose\n"
     "\n"
     "Without a command, starts the tray program: select text anywhere and press one of its\n"
@@ -17,6 +17,9 @@ const char* const kProgramUsage =
     "  --hotkey N          ask the running program to act as if hotkey N (1 to 4) was pressed;\n"
     "                      bind this command to a key in the desktop's settings where the\n"
     "                      program cannot grab keys itself (Wayland)\n"
+    "  --released          with --hotkey: the binding runs the command when its keys go up\n"
+    "                      (sway's bindsym --release, Hyprland's bindr), so the program\n"
+    "                      need not wait for the user to let go of them\n"
     "  --diagnose          tell how hotkeys, keystrokes and the clipboard work in this session\n"
     "  --platform NAME     x11 or wayland; default: wayland in a Wayland session, else x11\n"
     "                      (also TEXTMANTLE_PLATFORM)\n"
@@ -72,6 +75,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       options.slot = text[0] - '0';
     } else if (name == "--minimized" && !hasValue) {
       options.minimized = true;
+    } else if (name == "--released" && !hasValue) {
+      options.released = true;
     } else if (name == "--platform") {
       const std::string_view text = reader.TakeValue();
       options.backend = BackendNamed(text);
@@ -82,6 +87,9 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     } else {
       throw ProgramUsageError("unknown option '" + std::string(argument) + "'");
     }
+  }
+  if (options.released && options.command != ProgramCommand::kHotKey) {
+    throw ProgramUsageError("--released goes with --hotkey only");
   }
   return options;
 }

@@ -30,6 +30,8 @@ struct ProgramOptions {
   // --minimized: the tray program starts in the tray, its window hidden (minimized where the
   // desktop has no tray), as the autostart entry starts it at login.
   bool minimized = false;
+  // --released: the desktop ran the command when the shortcut's keys went up.
+  bool released = false;
 };
 
 // A command line the program cannot act on; it prints the message and the usage to stderr

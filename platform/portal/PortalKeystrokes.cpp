@@ -32,7 +32,8 @@ void Wait(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-PortalKeystrokes::PortalKeystrokes(RemoteDesktopSession& session) : session_(session) {}
+PortalKeystrokes::PortalKeystrokes(RemoteDesktopSession& session, ShortcutKeys& shortcutKeys)
+    : session_(session), shortcutKeys_(shortcutKeys) {}
 
 PortalKeystrokes::~PortalKeystrokes() {
   for (const std::uint8_t virtualKey : std::set<std::uint8_t>(sent_)) Notify(virtualKey, false);
@@ -63,16 +64,13 @@ void PortalKeystrokes::Send(std::uint8_t virtualKey, bool release) {
     const bool first = held_.empty();
     held_.insert(virtualKey);
     if (first) {
-      const auto began = std::chrono::steady_clock::now();
       QString problem;
       if (!session_.Start(problem)) {
         if (onProblem) onProblem(problem.toStdString());
         return;
       }
       // A consent the user just gave took longer than letting go of the keys.
-      const auto left = kReleaseWait - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            std::chrono::steady_clock::now() - began);
-      if (left > 0ms) Wait(left);
+      shortcutKeys_.WaitForRelease();
     }
     if (session_.Running() && !sent_.contains(virtualKey)) Notify(virtualKey, true);
     return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/linux/LayoutKeyboard.h"
+#include "platform/linux/ShortcutKeys.h"
 #include "platform/portal/RemoteDesktopSession.h"
 
 namespace textmantle {
@@ -16,11 +17,8 @@ namespace textmantle {
 // when none runs; while it does not, the sequence's keys go nowhere and onProblem says why.
 class PortalKeystrokes final : public KeystrokeSender {
  public:
-  // The desktop acts on a shortcut when its keys go down: the first key of a sequence waits
-  // this long for the user to let go of them.
-  static constexpr std::chrono::milliseconds kReleaseWait{300};
-
-  explicit PortalKeystrokes(RemoteDesktopSession& session);
+  // The first key of a sequence waits for shortcutKeys to be up.
+  PortalKeystrokes(RemoteDesktopSession& session, ShortcutKeys& shortcutKeys);
   // Releases the keys still down.
   ~PortalKeystrokes() override;
   PortalKeystrokes(const PortalKeystrokes&) = delete;
@@ -34,6 +32,7 @@ class PortalKeystrokes final : public KeystrokeSender {
   void Notify(std::uint8_t virtualKey, bool down);
 
   RemoteDesktopSession& session_;
+  ShortcutKeys& shortcutKeys_;
   // The keys the caller holds down, sent or not: a sequence starts when none is.
   std::set<std::uint8_t> held_;
   std::set<std::uint8_t> sent_;

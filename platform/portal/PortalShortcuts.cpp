@@ -51,7 +51,8 @@ QString Why(const PortalResponse& response, const char* what) {
     case PortalResponse::Outcome::kRefused:
       return QStringLiteral("the desktop refused %1").arg(QLatin1String(what));
     case PortalResponse::Outcome::kTimedOut:
-      return QStringLiteral("the desktop did not answer %1 within a minute").arg(QLatin1String(what));
+      return QStringLiteral("the desktop did not answer %1 within a minute")
+          .arg(QLatin1String(what));
     default:
       return QStringLiteral("the desktop could not do %1%2")
           .arg(QLatin1String(what),
@@ -67,6 +68,8 @@ PortalShortcuts::PortalShortcuts(unsigned version) : version_(version) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   bus.connect(QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath), Interface(),
               QStringLiteral("Activated"), this, SLOT(Activated(QDBusMessage)));
+  bus.connect(QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath), Interface(),
+              QStringLiteral("Deactivated"), this, SLOT(Deactivated(QDBusMessage)));
   bus.connect(QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath), Interface(),
               QStringLiteral("ShortcutsChanged"), this, SLOT(ShortcutsChanged(QDBusMessage)));
 }
@@ -139,6 +142,12 @@ void PortalShortcuts::Activated(const QDBusMessage& signal) {
   const QVariantList arguments = signal.arguments();
   if (arguments.size() < 2 || arguments[0].value<QDBusObjectPath>().path() != session_) return;
   if (onActivated) onActivated(arguments[1].toString());
+}
+
+void PortalShortcuts::Deactivated(const QDBusMessage& signal) {
+  const QVariantList arguments = signal.arguments();
+  if (arguments.size() < 2 || arguments[0].value<QDBusObjectPath>().path() != session_) return;
+  if (onDeactivated) onDeactivated(arguments[1].toString());
 }
 
 void PortalShortcuts::ShortcutsChanged(const QDBusMessage& signal) {

@@ -33,8 +33,7 @@ class PortalShortcuts final : public QObject {
   // Creates the session and binds the shortcuts, waiting for the desktop (which may ask the
   // user) with the event loop running. The shortcuts as the desktop assigned them; on failure
   // none, and problem says why.
-  std::vector<PortalShortcut> Bind(const std::vector<PortalShortcut>& shortcuts,
-                                   QString& problem);
+  std::vector<PortalShortcut> Bind(const std::vector<PortalShortcut>& shortcuts, QString& problem);
   // The shortcuts as the desktop has them now.
   std::vector<PortalShortcut> List();
   // Whether the desktop can show its own settings of these shortcuts (version 2).
@@ -43,11 +42,14 @@ class PortalShortcuts final : public QObject {
 
   // A shortcut's press, by its id.
   std::function<void(const QString& id)> onActivated;
+  // The release of a shortcut's keys, by its id.
+  std::function<void(const QString& id)> onDeactivated;
   // The user changed the shortcuts in the desktop's settings.
   std::function<void(const std::vector<PortalShortcut>&)> onChanged;
 
  private slots:
   void Activated(const QDBusMessage& signal);
+  void Deactivated(const QDBusMessage& signal);
   void ShortcutsChanged(const QDBusMessage& signal);
 
  private:

@@ -37,8 +37,9 @@ int KeymapFile(const std::string& text) {
 
 }  // namespace
 
-WaylandKeystrokes::WaylandKeystrokes(WaylandConnection& connection)
+WaylandKeystrokes::WaylandKeystrokes(WaylandConnection& connection, ShortcutKeys& shortcutKeys)
     : connection_(connection),
+      shortcutKeys_(shortcutKeys),
       keyboard_(zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
           connection.VirtualKeyboardManager(), connection.Seat())) {
   const int fd = KeymapFile(keymap_.Text());
@@ -79,7 +80,7 @@ void WaylandKeystrokes::Send(std::uint8_t virtualKey, bool release) {
   const std::optional<std::uint32_t> code = keymap_.EvdevCodeOf(VirtualKeySymbol(virtualKey));
   if (!code) return;
   if (!release) {
-    if (down_.empty()) Wait(kReleaseWait);
+    if (down_.empty()) shortcutKeys_.WaitForRelease();
     down_[virtualKey] = *code;
     Key(*code, true);
     return;

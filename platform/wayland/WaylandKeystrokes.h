@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/linux/LayoutKeyboard.h"
+#include "platform/linux/ShortcutKeys.h"
 #include "platform/wayland/VirtualKeymap.h"
 #include "platform/wayland/WaylandConnection.h"
 
@@ -16,13 +17,9 @@ namespace textmantle {
 // the program's own keymap, for the application that has the focus.
 class WaylandKeystrokes final : public KeystrokeSender {
  public:
-  // A background program cannot see the keyboard: the first key of a sequence waits this
-  // long for the user to let go of the keys that asked for it (a shortcut bound in the
-  // desktop acts when its keys go down).
-  static constexpr std::chrono::milliseconds kReleaseWait{300};
-
-  // Needs the connection's virtual-keyboard manager and seat.
-  explicit WaylandKeystrokes(WaylandConnection& connection);
+  // Needs the connection's virtual-keyboard manager and seat. The first key of a sequence
+  // waits for shortcutKeys to be up.
+  WaylandKeystrokes(WaylandConnection& connection, ShortcutKeys& shortcutKeys);
   // Releases the keys still down.
   ~WaylandKeystrokes() override;
   WaylandKeystrokes(const WaylandKeystrokes&) = delete;
@@ -35,6 +32,7 @@ class WaylandKeystrokes final : public KeystrokeSender {
   static void Wait(std::chrono::milliseconds duration);
 
   WaylandConnection& connection_;
+  ShortcutKeys& shortcutKeys_;
   VirtualKeymap keymap_;
   zwp_virtual_keyboard_v1* keyboard_;
   std::map<std::uint8_t, std::uint32_t> down_;  // keys sent down, by virtual key

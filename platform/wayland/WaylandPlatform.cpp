@@ -13,6 +13,7 @@
 #include "platform/linux/LayoutKeyboard.h"
 #include "platform/linux/MimeClipboardService.h"
 #include "platform/linux/QtEventLoop.h"
+#include "platform/linux/ShortcutKeys.h"
 #include "platform/portal/PortalClipboard.h"
 #include "platform/portal/PortalKeystrokes.h"
 #include "platform/portal/PortalOffer.h"
@@ -98,8 +99,8 @@ SessionMechanisms Describe(const WaylandConnection& connection, const PortalOffe
   SessionMechanisms found;
   found.session = "Wayland (" + connection.Name() + ")";
   // The portals need no seat of the program's own.
-  if (connection.Seat() == nullptr && !(UsesPortalClipboard(connection, portals) &&
-                                        UsesPortalKeystrokes(connection, portals))) {
+  if (connection.Seat() == nullptr &&
+      !(UsesPortalClipboard(connection, portals) && UsesPortalKeystrokes(connection, portals))) {
     found.problems.push_back(kNoSeat);
   }
   if (portals.HasGlobalShortcuts()) found.hotkeys = kPortalHotKeysName;
@@ -173,12 +174,13 @@ std::unique_ptr<SystemClipboard> MakeClipboard(WaylandConnection& connection,
 }
 
 std::unique_ptr<KeystrokeSender> MakeKeystrokes(
-    WaylandConnection& connection, const PortalOffer& portals,
-    RemoteDesktopSession* remoteDesktop,
-    const std::function<void(const std::string&)>& notice) {
-  if (HasVirtualKeyboard(connection)) return std::make_unique<WaylandKeystrokes>(connection);
+    WaylandConnection& connection, const PortalOffer& portals, RemoteDesktopSession* remoteDesktop,
+    ShortcutKeys& shortcutKeys, const std::function<void(const std::string&)>& notice) {
+  if (HasVirtualKeyboard(connection)) {
+    return std::make_unique<WaylandKeystrokes>(connection, shortcutKeys);
+  }
   if (UsesPortalKeystrokes(connection, portals)) {
-    auto keystrokes = std::make_unique<PortalKeystrokes>(*remoteDesktop);
+    auto keystrokes = std::make_unique<PortalKeystrokes>(*remoteDesktop, shortcutKeys);
     keystrokes->onProblem = notice;
     return keystrokes;
   }
@@ -188,13 +190,15 @@ std::unique_ptr<KeystrokeSender> MakeKeystrokes(
 class WaylandPlatform final : public Platform {
  public:
   WaylandPlatform(std::function<void(const std::string&)> notice,
-                  std::function<void()> ownContentGone)
-      : portals_(HasDataControl(connection_) && HasVirtualKeyboard(connection_) ? PortalOffer{}
-                                                                              : FindPortals()),
+                  std::function<void()> ownContentGone, ShortcutKeys* shortcutKeys)
+      : shortcutKeys_(shortcutKeys != nullptr ? *shortcutKeys : keysAlwaysUp_),
+        portals_(HasDataControl(connection_) && HasVirtualKeyboard(connection_) ? PortalOffer{}
+                                                                                : FindPortals()),
         remoteDesktop_(MakeRemoteDesktop(connection_, portals_)),
-        systemClipboard_(MakeClipboard(connection_, portals_, remoteDesktop_.get(),
-                                       std::move(ownContentGone))),
-        keystrokes_(MakeKeystrokes(connection_, portals_, remoteDesktop_.get(), notice)),
+        systemClipboard_(
+            MakeClipboard(connection_, portals_, remoteDesktop_.get(), std::move(ownContentGone))),
+        keystrokes_(
+            MakeKeystrokes(connection_, portals_, remoteDesktop_.get(), shortcutKeys_, notice)),
         toplevels_(MakeToplevels(connection_)),
         windows_(hidden_, toplevels_.get()),
         clipboard_(*systemClipboard_, windows_, [this]() -> const CodePage& { return codePage_; }),
@@ -221,6 +225,9 @@ class WaylandPlatform final : public Platform {
 
  private:
   CodePage codePage_;
+  // Never pressed: stands for the keys where nobody tells of them.
+  ShortcutKeys keysAlwaysUp_;
+  ShortcutKeys& shortcutKeys_;
   WaylandConnection connection_;
   PortalOffer portals_;
   std::unique_ptr<RemoteDesktopSession> remoteDesktop_;
@@ -240,9 +247,11 @@ class WaylandPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateWaylandPlatform(
-    std::function<void(const std::string&)> notice, std::function<void()> ownContentGone) {
-  return std::make_unique<WaylandPlatform>(std::move(notice), std::move(ownContentGone));
+std::unique_ptr<Platform> CreateWaylandPlatform(std::function<void(const std::string&)> notice,
+                                                std::function<void()> ownContentGone,
+                                                ShortcutKeys* shortcutKeys) {
+  return std::make_unique<WaylandPlatform>(std::move(notice), std::move(ownContentGone),
+                                           shortcutKeys);
 }
 
 bool WaylandCompositorReachable() {

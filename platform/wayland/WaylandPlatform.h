@@ -9,6 +9,8 @@
 
 namespace textmantle {
 
+class ShortcutKeys;
+
 // The Linux desktop on Wayland, natively. A QGuiApplication (or QApplication) on Qt's wayland
 // platform must exist first and outlive the platform; throws std::runtime_error when no
 // compositor can be reached. What the compositor lacks works as nothing (no clipboard, no
@@ -17,9 +19,11 @@ namespace textmantle {
 // (the desktop's consent refused or the portal's session ended). ownContentGone, when given, is
 // called when the content the program put on the clipboard stops being the clipboard's
 // (another client took it, or the program emptied it): a tool that serves a loaded clip file
-// ends then.
-std::unique_ptr<Platform> CreateWaylandPlatform(
-    std::function<void(const std::string&)> notice = {}, std::function<void()> ownContentGone = {});
+// ends then. shortcutKeys, when given, tells the keystrokes of an action when the keys of the
+// shortcut that asked for it are up; without it they are taken as up.
+std::unique_ptr<Platform> CreateWaylandPlatform(std::function<void(const std::string&)> notice = {},
+                                                std::function<void()> ownContentGone = {},
+                                                ShortcutKeys* shortcutKeys = nullptr);
 
 // Whether a compositor answers at WAYLAND_DISPLAY.
 bool WaylandCompositorReachable();

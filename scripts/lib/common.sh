@@ -10,7 +10,7 @@ TEXTMANTLE_LINUX_PACKAGES=(
   qt6-base-dev qt6-svg-dev libxcb1-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev
   libxkbcommon-x11-dev
   xvfb xauth openbox x11-utils xdotool xclip imagemagick dbus-daemon mousepad
-  libwayland-dev libwayland-bin wayland-protocols qt6-wayland
+  libwayland-dev libwayland-bin wayland-protocols qt6-wayland libdbus-1-dev
   libsodium-dev
   # The help page and the manual pages are made in the build.
   python3 scdoc

@@ -1,5 +1,6 @@
 """The program's command line on X11: `textmantle --hotkey N` over the session bus acts as the
-hotkey does; --diagnose names X11; unknown options, --help and --version."""
+hotkey does and tells whether it acted; --diagnose names X11; unknown options, --help and
+--version."""
 
 import subprocess
 
@@ -26,6 +27,13 @@ class HotKeyCommandTest(ProgramTestCase):
         self.assertEqual(self.command("--hotkey=4").returncode, 0)
         self.desktop.wait_for_clipboard_text(encrypt(text))
         self.program.wait_out_clear_timer()
+
+    def test_a_press_that_copies_nothing_fails_with_the_program_s_status(self):
+        # The command answers once the press has ended: an empty document copies nothing.
+        self.desktop.start_editor("featherpad")
+        result = self.command("--hotkey", "1")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"textmantle: Nothing was copied within 5 seconds", result.stderr)
 
     def test_diagnose_names_x11_and_the_command(self):
         result = self.command("--diagnose")

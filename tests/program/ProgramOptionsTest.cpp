@@ -63,6 +63,14 @@ TEST(ParseProgramOptions, MinimizedStartsTheTrayProgramInTheTray) {
   EXPECT_THROW(ParseProgramOptions({"--minimized=yes"}), ProgramUsageError);
 }
 
+TEST(ParseProgramOptions, ReleasedTellsTheHotKeyCommandTheKeysAreUp) {
+  EXPECT_FALSE(ParseProgramOptions({"--hotkey", "1"}).released);
+  const ProgramOptions options = ParseProgramOptions({"--released", "--hotkey=2"});
+  EXPECT_EQ(options.command, ProgramCommand::kHotKey);
+  EXPECT_EQ(options.slot, 2);
+  EXPECT_TRUE(options.released);
+}
+
 TEST(ParseProgramOptions, HelpEndsTheReading) {
   EXPECT_EQ(ParseProgramOptions({"-h", "--bogus"}).command, ProgramCommand::kHelp);
 }
@@ -94,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"SlotFive", {"--hotkey=5"}, "--hotkey: '5' is not a slot from 1 to 4"},
         RefusedRow{"SlotTwoDigits", {"--hotkey", "11"}, "--hotkey: '11' is not a slot from 1 to 4"},
         RefusedRow{"SlotMissing", {"--hotkey"}, "--hotkey needs a value"},
+        RefusedRow{"ReleasedAlone", {"--released"}, "--released goes with --hotkey only"},
+        RefusedRow{"ReleasedWithAValue",
+                   {"--hotkey", "1", "--released=yes"},
+                   "unknown option '--released=yes'"},
         RefusedRow{"PlatformUnknown",
                    {"--platform", "mir"},
                    "--platform: 'mir' is neither x11 nor wayland"},

@@ -203,6 +203,10 @@ class Portal(RemoteDesktopSessions):
     def Activated(self, session, shortcut, timestamp, options):
         pass
 
+    @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
+    def Deactivated(self, session, shortcut, timestamp, options):
+        pass
+
     @dbus.service.signal(SHORTCUTS, signature="oa(sa{sv})")
     def ShortcutsChanged(self, session, shortcuts):
         pass
@@ -342,7 +346,10 @@ class Portal(RemoteDesktopSessions):
 
     @dbus.service.method(CONTROL, in_signature="s")
     def Activate(self, shortcut):
-        self.Activated(dbus.ObjectPath(self.shortcuts_session()), shortcut, dbus.UInt64(0), {})
+        # A press and, as KDE tells it from kglobalaccel, the release of its keys.
+        session = dbus.ObjectPath(self.shortcuts_session())
+        self.Activated(session, shortcut, dbus.UInt64(0), {})
+        self.Deactivated(session, shortcut, dbus.UInt64(0), {})
 
     @dbus.service.method(CONTROL, in_signature="s")
     def ChangeShortcuts(self, assigned):

@@ -23,7 +23,12 @@ from compositor import APP_ID, DEMO_KEY, PROGRAM, SessionTestCase, encrypt, poll
 VIRTUAL_KEYS = os.environ["TEXTMANTLE_VIRTUAL_KEYS"]
 
 SECRET_HINT = "x-kde-passwordManagerHint"
-CONFIG = "".join(f"bindsym Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n" for slot in range(1, 5))
+# Bound as the README says: run when the key goes up, and told so.
+CONFIG = "".join(f"bindsym --release Ctrl+{slot} exec {PROGRAM} --hotkey {slot} --released\n"
+                 for slot in range(1, 5))
+# Bound to the press, where the program waits for the keys to go up.
+PRESS_CONFIG = "".join(f"bindsym --no-repeat Ctrl+{slot} exec {PROGRAM} --hotkey {slot}\n"
+                       for slot in range(1, 5))
 # How each editor runs natively on Wayland, as its own process: command, environment, app_id.
 EDITORS = {
     "featherpad": (["featherpad", "--standalone"], {"QT_QPA_PLATFORM": "wayland"}, "featherpad"),
@@ -232,6 +237,8 @@ class MousepadSlotTest(SwaySlotTest):
 
 class GermanLayoutTest(SwaySlotTest):
     """Under a German layout for sway's keyboards and the program: sway's binding still runs
-    the hotkey command, and the program's own keymap still gives Ctrl+C and Ctrl+V."""
+    the hotkey command, and the program's own keymap still gives Ctrl+C and Ctrl+V. The
+    bindings run at the press, so the program waits for the keys to go up."""
     ENVIRONMENT = {**SwaySlotTest.ENVIRONMENT, "XKB_DEFAULT_LAYOUT": "de"}
+    CONFIG = PRESS_CONFIG
     test_slot4_leaves_the_envelope_on_the_clipboard = None

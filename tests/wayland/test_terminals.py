@@ -21,6 +21,9 @@ LINE = "secret words"
 
 class TerminalTestCase(test_slots.SwaySlotTest):
     NEEDS = ("sway", "dbus-daemon", "wtype", "wl-paste", "wl-copy")
+    # Bound at the press: with a release binding, foot misses the Ctrl+Shift+C typed while
+    # wtype still holds its Ctrl.
+    CONFIG = test_slots.PRESS_CONFIG
 
     def cat_script(self):
         """A script that runs a cat whose input goes to a file; returns the script, the file

@@ -1,11 +1,14 @@
-// textmantle: the tray program on Linux, on the X11 desktop or natively on Wayland; and its
-// commands --hotkey, --diagnose, --help and --version.
+// The tray program on Linux, on the X11 desktop or natively on Wayland, and --diagnose: the
+// module that the textmantle command loads for them.
+#include "app/qt/DesktopMain.h"
+
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include "app/qt/SessionReport.h"
 #include "app/qt/TrayIcon.h"
 #include "platform/ProgramFiles.h"
+#include "platform/linux/ShortcutKeys.h"
 #include "platform/portal/PortalOffer.h"
 #include "platform/portal/PortalRegistry.h"
 #include "platform/wayland/WaylandPlatform.h"
@@ -40,7 +44,6 @@ namespace textmantle {
 namespace {
 
 const QString kTitle = QStringLiteral("Textmantle");
-constexpr int kUsageStatus = 2;
 constexpr char kWaylandNote[] =
     "Wayland session: hotkeys work only while an X11 application has the focus";
 constexpr char kHotKeyCommand[] = "the command `textmantle --hotkey N` over the session bus";
@@ -102,13 +105,6 @@ int Diagnose(DesktopBackend backend, int& argc, char** argv) {
   return mechanisms.refusals.empty() ? 0 : kRefusedStatus;
 }
 
-int SendHotKey(int slot, int& argc, char** argv) {
-  const QCoreApplication application(argc, argv);
-  const HotKeyCommandResult result = SendHotKeyCommand(slot);
-  if (result.exitStatus != 0) std::fprintf(stderr, "textmantle: %s\n", result.message.c_str());
-  return result.exitStatus;
-}
-
 // Qt's platform for the window, on the desktop the backend serves; false (with a message)
 // when that desktop cannot be reached, where Qt would abort with a message about its plugins.
 bool PrepareQtPlatform(DesktopBackend backend) {
@@ -126,9 +122,11 @@ bool PrepareQtPlatform(DesktopBackend backend) {
 }
 
 std::unique_ptr<Platform> CreatePlatform(DesktopBackend backend,
-                                         std::function<void(const std::string&)> notice) {
-  return backend == DesktopBackend::kWayland ? CreateWaylandPlatform(std::move(notice))
-                                             : CreateX11Platform();
+                                         std::function<void(const std::string&)> notice,
+                                         ShortcutKeys& shortcutKeys) {
+  return backend == DesktopBackend::kWayland
+             ? CreateWaylandPlatform(std::move(notice), {}, &shortcutKeys)
+             : CreateX11Platform();
 }
 
 // Tells the user in the status bar, and on stderr, where a window may not be looked at.
@@ -169,11 +167,16 @@ int RunProgram(DesktopBackend backend, bool minimized, char* programName) {
 
   // The window comes after the platform; what the platform tells before it is shown waits.
   MainWindow* shown = nullptr;
+  // The keys of the desktop's shortcut that asked for the running action.
+  ShortcutKeys shortcutKeys;
   std::unique_ptr<Platform> platform;
   try {
-    platform = CreatePlatform(backend, [&shown](const std::string& text) {
-      if (shown != nullptr) Notify(*shown, text);
-    });
+    platform = CreatePlatform(
+        backend,
+        [&shown](const std::string& text) {
+          if (shown != nullptr) Notify(*shown, text);
+        },
+        shortcutKeys);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "textmantle: %s\n", error.what());
     QMessageBox::critical(nullptr, kTitle, QString::fromUtf8(error.what()));
@@ -200,8 +203,15 @@ int RunProgram(DesktopBackend backend, bool minimized, char* programName) {
       autostart);
   tray.SetMenu(menu);
   const CaretBlinkTimeout caretBlink;
-  const HotKeyCommandServer hotKeyCommand(
-      [&program](int slot) { return program->WindowLogic().PressSlot(static_cast<Slot>(slot)); });
+  HotKeyCommandServer hotKeyCommand(
+      [&program, &shortcutKeys](int slot, bool released, std::function<void(bool)> ended) {
+        // A press refused as busy leaves the running action's keys alone.
+        if (!program->WindowLogic().ActionRunning()) shortcutKeys.Pressed(released);
+        return program->WindowLogic().PressSlot(static_cast<Slot>(slot), std::move(ended));
+      });
+  window.onMessage = [server = QPointer(&hotKeyCommand)](const std::u16string& text) {
+    if (server) server->Note(text);
+  };
   // Started minimized with a tray, the window waits hidden. Without a tray it goes to the task
   // bar, the way back to it; minimized once mapped, since window managers such as Openbox map
   // a window that asks to start iconic as a normal one.
@@ -225,7 +235,11 @@ int RunProgram(DesktopBackend backend, bool minimized, char* programName) {
     if (const PortalOffer portals = FindPortals(); portals.HasGlobalShortcuts()) {
       portalHotKeys = std::make_unique<PortalHotKeys>(
           portals.globalShortcutsVersion, window,
-          [&program](Slot slot) { return program->WindowLogic().PressSlot(slot); },
+          [&program, &shortcutKeys](Slot slot) {
+            if (!program->WindowLogic().ActionRunning()) shortcutKeys.Pressed(false);
+            return program->WindowLogic().PressSlot(slot);
+          },
+          [&shortcutKeys] { shortcutKeys.Released(); },
           [&window](const std::vector<PortalShortcut>& assigned) {
             ShowDesktopShortcuts(window, assigned);
             Notify(window, AssignedShortcutsText(assigned));
@@ -239,44 +253,22 @@ int RunProgram(DesktopBackend backend, bool minimized, char* programName) {
   return QApplication::exec();
 }
 
-int Run(int argc, char** argv) {
-  ProgramOptions options;
-  DesktopBackend backend = DesktopBackend::kX11;
-  try {
-    options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
-    backend = ChooseBackend(options, ReadBackendEnvironment());
-  } catch (const ProgramUsageError& error) {
-    std::fprintf(stderr, "textmantle: %s\n\n%s", error.what(), kProgramUsage);
-    return kUsageStatus;
-  }
-  // Qt sees only the program's name: the options are the program's, not Qt's.
-  int qtArgc = 1;
-  switch (options.command) {
-    case ProgramCommand::kHelp:
-      std::fputs(kProgramUsage, stdout);
-      return 0;
-    case ProgramCommand::kVersion:
-      std::puts("textmantle " TEXTMANTLE_VERSION);
-      return 0;
-    case ProgramCommand::kDiagnose:
-      return Diagnose(backend, qtArgc, argv);
-    case ProgramCommand::kHotKey:
-      return SendHotKey(options.slot, qtArgc, argv);
-    case ProgramCommand::kRun:
-      return RunProgram(backend, options.minimized, argv[0]);
-  }
-  return 1;
-}
-
 }  // namespace
 }  // namespace textmantle
 
-int main(int argc, char** argv) {
+int TextmantleDesktopMain(const textmantle::ProgramOptions& options,
+                          textmantle::DesktopBackend backend, char* programName) {
+  using textmantle::ProgramCommand;
   // The key and the texts pass through buffers of Qt's and ours alike: no core file of this
   // process, whoever handles crashes (systemd-coredump honours the limit too). The process stays
   // dumpable: the desktop's portal service must be able to look at /proc/PID/root of its
   // callers, and refuses a process that hides it.
   const rlimit noCoreFile{0, 0};
   setrlimit(RLIMIT_CORE, &noCoreFile);
-  return textmantle::Run(argc, argv);
+  if (options.command == ProgramCommand::kDiagnose) {
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    return textmantle::Diagnose(backend, qtArgc, qtArgv);
+  }
+  return textmantle::RunProgram(backend, options.minimized, programName);
 }
