@@ -14,6 +14,7 @@ import subprocess
 import unittest
 
 from compositor import PROGRAM, poll, test_user
+from envelope_model import envelope
 from session import Session
 from test_portals import CAPTIONS, SYSTEM_PYTHON
 
@@ -177,11 +178,14 @@ class KdeProgramTest(unittest.TestCase):
         # Binding them again would open System Settings at every start.
         self.assertEqual(session.log("opened.log"), "")
 
-    def test_2_ctrl_1_in_kwin_encrypts_the_selection_in_place_and_back(self):
+    def test_2_ctrl_1_in_kwin_decrypts_the_selection_in_place(self):
+        # The window's key string stays empty (typing into it would need a keyboard the test
+        # does not have): the selection is an envelope made with the empty key string, which
+        # the program opens but would not make.
         text = "Plasma in place"
         document = os.path.join(session.env["HOME"], "kde.txt")
         with open(document, "w", encoding="utf-8") as f:
-            f.write(text)
+            f.write(envelope(text, ""))
         editor = session.spawn(["featherpad", "--standalone", document], "featherpad.log",
                                env={**session.env, "QT_QPA_PLATFORM": "wayland"},
                                die_with_parent=True)
@@ -191,18 +195,11 @@ class KdeProgramTest(unittest.TestCase):
         def shown():
             # The program's window, shown first, may keep the focus.
             self.activate("featherpad")
-            return self.editor_text() == text
+            return self.editor_text() == envelope(text, "")
         poll(shown, "featherpad's window with the document", interval=0.5)
 
         self.keys("ctrl+a", "ctrl+1")
-        envelope = poll(lambda: (self.clipboard_text() or "").startswith("[v]") and
-                        self.clipboard_text(), "the envelope on the clipboard", timeout=15,
-                        describe=self.logs)
-        poll(lambda: not self.clipboard_text(), "the clear timer to empty the clipboard")
-        self.assertEqual(self.editor_text(), envelope, self.logs())
-
-        self.keys("ctrl+a", "ctrl+1")
-        poll(lambda: self.clipboard_text() == text, "the text back on the clipboard", timeout=15,
+        poll(lambda: self.clipboard_text() == text, "the text on the clipboard", timeout=15,
              describe=self.logs)
         poll(lambda: not self.clipboard_text(), "the clear timer to empty the clipboard")
         self.assertEqual(self.editor_text(), text, self.logs())

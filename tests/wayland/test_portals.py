@@ -11,6 +11,7 @@ import subprocess
 import time
 
 from compositor import PROGRAM, SessionTestCase, poll
+from envelope_model import envelope
 
 # The system's Python, which has the D-Bus and GLib bindings, and which the session user may run.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -183,13 +184,14 @@ class PortalProgramTest(PortalSession):
         self.assertIn(f"{CAPTIONS[0]} = CTRL+1", line)
         self.assertIn(f"{CAPTIONS[2]} = refused", line)
 
-    def test_2_a_press_encrypts_in_place_and_asks_consent_once(self):
-        before = self.press(1, "portal text")
-        envelope = self.pasted_after(before)
-        self.assertTrue(envelope.startswith("[v]"), envelope)
-        # Decrypted back with the same (empty) key string by a second press.
-        before = self.press(1, envelope)
+    # The window's key string stays empty here (weston offers no keyboard to type it with):
+    # the presses decrypt envelopes made with the empty key string, which the program opens
+    # but would not make.
+    def test_2_a_press_decrypts_in_place_and_asks_consent_once(self):
+        before = self.press(1, envelope("portal text", ""))
         self.assertEqual(self.pasted_after(before), "portal text")
+        before = self.press(1, envelope("and again", ""))
+        self.assertEqual(self.pasted_after(before), "and again")
         self.assertEqual(len(self.events_since_start("consent-asked")), 1)
         select = self.events_since_start("select-devices")[0]
         self.assertEqual((select["types"], select["persist_mode"]), (1, 2))
@@ -214,8 +216,8 @@ class PortalProgramTest(PortalSession):
 
     def test_3_the_next_run_restores_the_consent_without_asking(self):
         self.start_program()
-        before = self.press(1, "restored")
-        self.assertTrue(self.pasted_after(before).startswith("[v]"))
+        before = self.press(1, envelope("restored", ""))
+        self.assertEqual(self.pasted_after(before), "restored")
         self.assertEqual(len(self.events_since_start("consent-restored")), 1)
         self.assertEqual(self.events_since_start("consent-asked"), [])
 
@@ -233,15 +235,15 @@ class PortalProgramTest(PortalSession):
              self.session.log("program.log"), "the note of the closed session")
         self.control("SetConsent", "string:refuse")
         keys_before = len(self.events("keysym"))
-        self.press(1, "refused")
+        self.press(1, envelope("refused", ""))
         poll(lambda: "Keystrokes were not allowed (RemoteDesktop): the next hotkey asks again"
              in self.session.log("program.log"), "the note of the refusal")
         self.assertEqual(len(self.events("keysym")), keys_before)
         # The next press asks again, once the refused press is dropped (5 s without a copy).
         time.sleep(6)
         self.control("SetConsent", "string:grant")
-        before = self.press(1, "granted")
-        self.assertTrue(self.pasted_after(before).startswith("[v]"))
+        before = self.press(1, envelope("granted", ""))
+        self.assertEqual(self.pasted_after(before), "granted")
         self.assertIsNone(self.program.poll())
 
 
