@@ -177,7 +177,10 @@ class Desktop(Session):
         return set(self.windows_in_order(*criteria))
 
     def windows_in_order(self, *criteria):
-        found = self.run(["xdotool", "search", "--onlyvisible", *map(str, criteria)]).stdout
+        # Every criterion must hold: xdotool's default is any of them, which for a process and
+        # a title gives any window of the process (the main window before its warning box).
+        found = self.run(["xdotool", "search", "--onlyvisible", "--all",
+                          *map(str, criteria)]).stdout
         return found.decode().split()
 
     def managed_windows(self):
