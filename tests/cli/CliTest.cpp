@@ -386,8 +386,11 @@ TEST_F(CliTest, ClipboardLoadedByOneRunIsSavedByTheNext) {
 
   const CliResult cleared = RunCli({{"clear-clipboard"}, "", {}});
   EXPECT_EQ(cleared.status, 0) << cleared.err;
-  ASSERT_EQ(RunCli({{"save-clipboard", saved}, "", {}}).err, "");
-  EXPECT_THAT(RunCli({{"inspect", saved}, "", {}}).out, HasSubstr(": 0 entries\n"));
+  // An empty clipboard saves nothing, and the file saved before stays as it was.
+  const CliResult empty = RunCli({{"save-clipboard", saved}, "", {}});
+  EXPECT_NE(empty.status, 0);
+  EXPECT_THAT(empty.err, HasSubstr("Nothing was saved"));
+  EXPECT_THAT(RunCli({{"inspect", saved}, "", {}}).out, HasSubstr("CF_UNICODETEXT, 8 bytes"));
 }
 #else
 // The tool runs here without DISPLAY; built without the window it has no clipboard at all.
