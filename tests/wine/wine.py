@@ -110,8 +110,16 @@ class WineTestCase(unittest.TestCase):
 
     @classmethod
     def windows_clipboard(cls):
-        """The entries on the Windows clipboard: (format id, name, data) each."""
-        return clipboard_file.read(cls.save_windows_clipboard("clipboard-now.cl9"))
+        """The entries on the Windows clipboard: (format id, name, data) each; none when it
+        holds nothing a clip file keeps, which the tool refuses to save."""
+        path = cls.path("clipboard-now.cl9")
+        result = cls.run_windows(WINDOWS_CLI, "save-clipboard", windows_path(path))
+        if result.returncode != 0 and b"Nothing was saved" in result.stderr:
+            return []
+        if result.returncode != 0:
+            raise AssertionError("textmantle-cli.exe save-clipboard: "
+                                 f"{result.stderr.decode(errors='replace')}")
+        return clipboard_file.read(path)
 
     @classmethod
     def windows_clipboard_text(cls):
