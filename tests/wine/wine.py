@@ -137,8 +137,9 @@ class WineTestCase(unittest.TestCase):
     def find_window(cls, process, name):
         """The last visible window of a program started by start() whose title matches the
         regular expression, or None."""
-        found = cls.xdotool("search", "--onlyvisible", "--pid", process.pid, "--name", name,
-                            check=False).split()
+        # Both criteria: xdotool's default is either, any window of the process.
+        found = cls.xdotool("search", "--onlyvisible", "--all", "--pid", process.pid, "--name",
+                            name, check=False).split()
         return found[-1] if found else None
 
     @classmethod
