@@ -42,7 +42,7 @@ class ProgramClipboard final : public ClipboardAccess {
   explicit ProgramClipboard(Platform& platform, WindowHandle owner = kNoWindow);
 
   // 0 when the registration failed. Only rich text is read; the other three are registered
-  // as earlier versions did, for programs that may look them up by name.
+  // as the Windows build registers them, for programs that may look them up by name.
   ClipboardFormat RichTextFormatId() const { return richTextFormatId_; }
   ClipboardFormat HtmlFormatId() const { return htmlFormatId_; }
   ClipboardFormat ZevivoRozFormatId() const { return zevivoRozFormatId_; }

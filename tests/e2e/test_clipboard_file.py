@@ -135,7 +135,7 @@ class ClipboardFileTest(DesktopTestCase):
                       "No such file or directory\n".encode(), result.stderr)
         self.assertNotIn(b"textmantle-saving", result.stderr)
 
-        # Where earlier versions put their temporary file.
+        # A fixed temporary name beside the clip file, where a planted link could lead a save.
         victim = self.path("victim")
         with open(victim, "wb") as f:
             f.write(b"untouched")

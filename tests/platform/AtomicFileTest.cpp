@@ -125,7 +125,7 @@ TEST_F(AtomicFileTest, ALinkPlantedBesideTheFileIsNeverWrittenThrough) {
   const fs::path victim = folder_ / "victim";
   std::ofstream(victim) << "untouched";
   const fs::path path = folder_ / "x.cl9";
-  // Where earlier versions put their temporary file, and a few names of the same pattern.
+  // A fixed temporary name beside the file, and a few names of the pattern saves use.
   fs::create_symlink(victim, folder_ / "x.cl9.textmantle-saving");
   for (const char* suffix : {"XXXXXX", "000000", "aaaaaa"}) {
     fs::create_symlink(victim, folder_ / (std::string("x.cl9.textmantle-") + suffix));
