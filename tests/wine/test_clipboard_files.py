@@ -47,8 +47,8 @@ class ClipboardFilesAcrossSystemsTest(ProgramTestCase):
         cls.addClassCleanup(cls.linux.close)
         # The file that the window's "Load" puts on the clipboard.
         cls.exchange = cls.path("exchange.cl9")
-        program = cls.start_program({"FileName": windows_path(cls.exchange)})
-        cls.window = cls.wait_for_window(program, "^Textmantle$")
+        cls.start_program({"FileName": windows_path(cls.exchange)})
+        cls.window = cls.wait_for_window("^Textmantle$")
 
     def setUp(self):
         self.addCleanup(self.screenshot_on_failure)

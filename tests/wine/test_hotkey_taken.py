@@ -28,8 +28,8 @@ class HotKeyTakenTest(ProgramTestCase):
         poll(lambda: "holding" in self.output(HOLDER), "the holder to register")
 
         # Wine traces each message box's text.
-        program = self.start_program(env={"WINEDEBUG": "-all,+msgbox"})
-        warning = self.wait_for_window(program, "^Warning$")
+        self.start_program(env={"WINEDEBUG": "-all,+msgbox"})
+        warning = self.wait_for_window("^Warning$")
         boxes = self.message_boxes()
         self.assertEqual(len(boxes), 1, boxes)
         self.assertRegex(boxes[0], f"^{WARNING}$")
@@ -37,5 +37,5 @@ class HotKeyTakenTest(ProgramTestCase):
         # Once the box is confirmed, the program goes on: its window appears, no box follows.
         self.activate(warning)
         self.xdotool("key", "Return")
-        self.wait_for_window(program, "^Textmantle$")
+        self.wait_for_window("^Textmantle$")
         self.assertEqual(self.message_boxes(), boxes)

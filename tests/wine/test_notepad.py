@@ -31,8 +31,8 @@ class NotepadTest(ProgramTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        program = cls.start_program()
-        cls.type_key(cls.wait_for_window(program, "^Textmantle$"))
+        cls.start_program()
+        cls.type_key(cls.wait_for_window("^Textmantle$"))
 
     def setUp(self):
         self.addCleanup(self.screenshot_on_failure)
@@ -45,7 +45,7 @@ class NotepadTest(ProgramTestCase):
             f.write(text)
         notepad = self.start("notepad", windows_path(path))
         self.addCleanup(self.stop, notepad)
-        self.notepad = self.wait_for_window(notepad, f"^{name}.txt - Notepad$")
+        self.notepad = self.wait_for_window(f"^{name}.txt - Notepad$")
         self.activate(self.notepad)
         self.xdotool("key", "ctrl+a")
 

@@ -134,17 +134,16 @@ class WineTestCase(unittest.TestCase):
                               check=check, timeout=TIMEOUT).stdout.decode()
 
     @classmethod
-    def find_window(cls, process, name):
-        """The last visible window of a program started by start() whose title matches the
-        regular expression, or None."""
-        # Both criteria: xdotool's default is either, any window of the process.
-        found = cls.xdotool("search", "--onlyvisible", "--all", "--pid", process.pid, "--name",
-                            name, check=False).split()
+    def find_window(cls, name):
+        """The last visible window whose title matches the regular expression, or None. By
+        title alone: under Wine a window's process id need not be that of the process that
+        started it (Notepad's is not), and each title here belongs to one program."""
+        found = cls.xdotool("search", "--onlyvisible", "--name", name, check=False).split()
         return found[-1] if found else None
 
     @classmethod
-    def wait_for_window(cls, process, name):
-        return poll(lambda: cls.find_window(process, name), f"a window titled {name!r}",
+    def wait_for_window(cls, name):
+        return poll(lambda: cls.find_window(name), f"a window titled {name!r}",
                     timeout=TIMEOUT)
 
     @classmethod
