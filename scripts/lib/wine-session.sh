@@ -13,6 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"
 TEXTMANTLE_WINE_DIR=${TEXTMANTLE_WINE_DIR:-/usr/lib/wine}
 
 _wine_session_log=
+_wine_session_hold=
 
 # Starts the session; the state folder (prefix and logs) goes under dir. Sets an EXIT trap
 # that ends it, so call it in the (sub)shell that runs the tests.
@@ -38,10 +39,22 @@ wine_session_start() {
   mkdir -p "$WINEPREFIX"
   wineserver -p >>"$_wine_session_log" 2>&1 </dev/null
   wine64 wineboot -i >>"$_wine_session_log" 2>&1 </dev/null
+
+  # Wine closes the desktop a second after its last program ends, and the desktop's next
+  # start takes the X selection's state, nobody's, for the Windows clipboard's: what a program
+  # left on the clipboard would be gone, where Windows keeps it. A program that waits on a
+  # pipe the session holds keeps the desktop up; it reads end of file when the session ends.
+  mkfifo "$state/hold"
+  wine64 cmd.exe /c "set /p hold=" <"$state/hold" >>"$_wine_session_log" 2>&1 &
+  exec {_wine_session_hold}>"$state/hold"
 }
 
 # Ends everything the session started; safe to call twice.
 wine_session_stop() {
+  if [ -n "$_wine_session_hold" ]; then
+    exec {_wine_session_hold}>&-
+    _wine_session_hold=
+  fi
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
   fi

@@ -97,8 +97,8 @@ class WineTestCase(unittest.TestCase):
     def windows_cli(cls, *arguments):
         result = cls.run_windows(WINDOWS_CLI, *arguments)
         if result.returncode != 0:
-            raise AssertionError(f"textmantle-cli.exe {' '.join(arguments)}: "
-                                 f"{result.stderr.decode(errors='replace')}")
+            raise AssertionError(f"textmantle-cli.exe {' '.join(arguments)}: exit "
+                                 f"{result.returncode}: {result.stderr.decode(errors='replace')}")
         return result
 
     @classmethod
@@ -117,7 +117,7 @@ class WineTestCase(unittest.TestCase):
         if result.returncode != 0 and b"Nothing was saved" in result.stderr:
             return []
         if result.returncode != 0:
-            raise AssertionError("textmantle-cli.exe save-clipboard: "
+            raise AssertionError(f"textmantle-cli.exe save-clipboard: exit {result.returncode}: "
                                  f"{result.stderr.decode(errors='replace')}")
         return clipboard_file.read(path)
 
