@@ -107,8 +107,11 @@ std::vector<PortalShortcut> PortalShortcuts::Bind(const std::vector<PortalShortc
     }
     session_ = SessionHandleOf(created);
     // Only that form answers the session with the shortcuts bound; its BindShortcuts binds
-    // nothing and opens the desktop's settings, at every start.
+    // nothing and opens the desktop's settings, at every start. KDE Plasma 6 gives a new session
+    // the shortcuts the program bound in an earlier run, and opens its settings at every
+    // BindShortcuts too: binding is asked for only when some shortcut is not held yet.
     std::vector<PortalShortcut> bound = Parse(created.results.value(QStringLiteral("shortcuts")));
+    if (bound.empty()) bound = List();
     if (HoldsEvery(bound, shortcuts)) return bound;
   }
   const PortalResponse bound = CallPortalRequest(

@@ -56,8 +56,8 @@ exec setpriv --reuid="$user" --regid="$user" --clear-groups \
     done
     backend=
     if [ "$desktop" = kde ]; then
-      QT_QPA_PLATFORM=wayland /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde \
-        >"$folder/portal-kde.log" 2>&1 &
+      QT_QPA_PLATFORM=wayland QT_LOGGING_RULES="xdp-kde-GlobalShortcuts.debug=true" \
+        /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde >"$folder/portal-kde.log" 2>&1 &
       backend=$!
     fi
     # The portal service starts on the bus at the first call (KWin makes one), as in a desktop
@@ -69,20 +69,29 @@ exec setpriv --reuid="$user" --regid="$user" --clear-groups \
       grep -q "RemoteDesktop" "$folder/diagnose.out" && break
       sleep 1
     done
-    # Until its shortcuts are bound, or GNOME asks the user to confirm them (and waits).
-    "$folder/program/textmantle" >"$folder/program.log" 2>&1 &
-    running=$!
-    for _ in $(seq 20); do
-      grep -q "Desktop shortcuts:" "$folder/program.log" && break
-      if [ "$desktop" = gnome ]; then
-        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
-          --method org.gnome.Shell.Eval "global.get_window_actors().map(a =>
-            a.meta_window.get_wm_class() + \"|\" + a.meta_window.get_title()).join(\";\")" \
-          >"$folder/windows.txt" 2>&1
-        grep -q "Add Keyboard Shortcuts" "$folder/windows.txt" && break
-      fi
-      sleep 1
+    # Until its shortcuts are bound, or GNOME asks the user to confirm them (and waits). On
+    # KDE a second run follows, as at the next login, into program-2.log.
+    runs=1
+    [ "$desktop" = kde ] && runs=2
+    for run in $(seq "$runs"); do
+      log=$folder/program.log
+      [ "$run" = 1 ] || log=$folder/program-$run.log
+      "$folder/program/textmantle" >"$log" 2>&1 &
+      running=$!
+      for _ in $(seq 20); do
+        grep -q "Desktop shortcuts:" "$log" && break
+        if [ "$desktop" = gnome ]; then
+          gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+            --method org.gnome.Shell.Eval "global.get_window_actors().map(a =>
+              a.meta_window.get_wm_class() + \"|\" + a.meta_window.get_title()).join(\";\")" \
+            >"$folder/windows.txt" 2>&1
+          grep -q "Add Keyboard Shortcuts" "$folder/windows.txt" && break
+        fi
+        sleep 1
+      done
+      kill $running
+      wait $running || true
     done
-    kill $running $backend $compositor
+    kill $backend $compositor
     wait
   ' session "$desktop" "$folder" "$program"

@@ -97,7 +97,7 @@ class GnomeTest(DesktopSession, unittest.TestCase):
 
 class KdeTest(DesktopSession, unittest.TestCase):
     DESKTOP = "kde"
-    LOGS = ("portal-kde.log",)
+    LOGS = ("program-2.log", "portal-kde.log")
 
     def test_diagnose_names_shortcuts_data_control_the_id_and_the_refused_remote_desktop(self):
         report = self.log("diagnose.out")
@@ -118,3 +118,8 @@ class KdeTest(DesktopSession, unittest.TestCase):
         # The program itself: its shortcuts bound, and nothing refused.
         self.assertIn("Desktop shortcuts:", self.log("program.log"), self.logs())
         self.assertNotIn("not allowed", self.log("program.log"))
+        # The next run finds them kept and binds nothing: every binding opens KDE's settings.
+        self.assertIn("Desktop shortcuts:", self.log("program-2.log"), self.logs())
+        portal = self.log("portal-kde.log")
+        self.assertEqual(portal.count("BindShortcuts called"), 1, portal[-3000:])
+        self.assertEqual(portal.count("ListShortcuts called"), 2, portal[-3000:])

@@ -193,6 +193,7 @@ class Portal(RemoteDesktopSessions):
     @dbus.service.method(SHORTCUTS, in_signature="oa{sv}", out_signature="o",
                          sender_keyword="sender")
     def ListShortcuts(self, session, options, sender):
+        self.record("list", held=len(self.shortcuts))
         return self.respond(sender, options, 0, {"shortcuts": self.assigned()})
 
     @dbus.service.method(SHORTCUTS, in_signature="osa{sv}")

@@ -79,7 +79,9 @@ class PortalDiagnoseTest(PortalSession):
         self.assertEqual(self.events("register")[0]["app_id"], "org.textmantle.Textmantle")
         self.assertIn("shortcuts-session", events)
         self.assertIn("request-clipboard", events)
-        self.assertEqual(events.count("session-closed"), 2)
+        # The program does not wait for the service to handle its closes.
+        poll(lambda: [e["event"] for e in self.events()].count("session-closed") == 2,
+             "both trial sessions closed")
 
     def test_a_portal_that_refuses_the_program_is_named_with_its_reason(self):
         self.start_mock("--refuse-caller", "Unable to open /proc/1/root")
@@ -136,7 +138,11 @@ class PortalProgramTest(PortalSession):
         with open(cls.mock_log, "a", encoding="utf-8") as log:
             log.write(json.dumps({"event": "program-start"}) + "\n")
         cls.program = cls.session.spawn([os.path.join(cls.folder, "textmantle")], "program.log")
-        poll(lambda: cls.events_since_start("bind"), "the shortcuts' binding")
+        # The service keeps the shortcuts from one run to the next, as KDE Plasma 6 does: a
+        # later run finds them listed and binds nothing.
+        poll(lambda: cls.events_since_start("bind") or
+             [e for e in cls.events_since_start("list") if e["held"]],
+             "the shortcuts' binding")
 
     @classmethod
     def events_since_start(cls, kind):
@@ -220,6 +226,8 @@ class PortalProgramTest(PortalSession):
         self.assertEqual(self.pasted_after(before), "restored")
         self.assertEqual(len(self.events_since_start("consent-restored")), 1)
         self.assertEqual(self.events_since_start("consent-asked"), [])
+        # Binding again would open the desktop's shortcut settings at every start (KDE Plasma 6).
+        self.assertEqual(self.events_since_start("bind"), [])
 
     def test_4_the_desktop_changes_a_shortcut(self):
         self.control("ChangeShortcuts", 'string:{"slot2": "Meta+K", "slot1": ""}')
