@@ -121,5 +121,7 @@ class KdeTest(DesktopSession, unittest.TestCase):
         # The next run finds them kept and binds nothing: every binding opens KDE's settings.
         self.assertIn("Desktop shortcuts:", self.log("program-2.log"), self.logs())
         portal = self.log("portal-kde.log")
+        # The portal knows the program by its id, which KDE names its shortcuts' group after.
+        self.assertIn('app_id:  "org.textmantle.Textmantle"', portal, portal[-3000:])
         self.assertEqual(portal.count("BindShortcuts called"), 1, portal[-3000:])
         self.assertEqual(portal.count("ListShortcuts called"), 2, portal[-3000:])
