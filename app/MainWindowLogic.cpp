@@ -310,8 +310,8 @@ void MainWindowLogic::Disarm() {
 
 void MainWindowLogic::ClipboardChanged() {
   // An application that owns the clipboard already gives it up before it puts its next copy
-  // there (GTK on Wayland), and the clear of an earlier action may come first: an emptied
-  // clipboard is not the copy.
+  // there (GTK on Wayland, LibreOffice on X11), and the clear of an earlier action may come
+  // first: an emptied clipboard is not the copy.
   if (platform_.Clipboard().IsKnownEmpty()) return;
   platform_.Loop().KillTimer(window_, kDisarmTimer);
   HandleCopiedText(std::nullopt);

@@ -39,8 +39,10 @@ class MimeClipboardService final : public ClipboardService {
   std::optional<std::u16string> ReadSelectedText() override;
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
-  // Known where nobody owns the clipboard (Wayland); Qt's X11 clipboard always has a content.
-  bool IsKnownEmpty() override { return !building_ && clipboard_.Content() == nullptr; }
+  // Known where nobody owns the clipboard: no content on Wayland, no owner on X11.
+  bool IsKnownEmpty() override {
+    return !building_ && (clipboard_.Content() == nullptr || clipboard_.OwnedByNone());
+  }
   ClipboardFormat EnumClipboardFormats(ClipboardFormat previous) override;
   std::string GetClipboardFormatName(ClipboardFormat format) override;
   ClipboardFormat RegisterClipboardFormat(std::string_view name) override;

@@ -23,6 +23,9 @@ class SystemClipboard {
   virtual void Publish(std::unique_ptr<QMimeData> content) = 0;
   // Called after every change, the program's own and other clients' alike.
   virtual void SetChangeHandler(std::function<void()> handler) = 0;
+  // Whether no client owns the clipboard now, where the desktop tells (X11); Content() is never
+  // null there.
+  virtual bool OwnedByNone() { return false; }
 
   // The text selected with the mouse (X11's PRIMARY selection); nullptr where the desktop
   // keeps none for other clients to read.

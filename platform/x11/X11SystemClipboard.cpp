@@ -64,7 +64,9 @@ void WaitUntil(std::chrono::system_clock::time_point until) {
 }  // namespace
 
 X11SystemClipboard::X11SystemClipboard(xcb_connection_t* connection)
-    : targetsWatch_(xcb::InternAtom(connection, "CLIPBOARD"),
+    : connection_(connection),
+      clipboardAtom_(xcb::InternAtom(connection, "CLIPBOARD")),
+      targetsWatch_(clipboardAtom_,
                     xcb::InternAtom(connection, "TARGETS"),
                     xcb_get_setup(connection)->resource_id_mask) {
   QCoreApplication::instance()->installNativeEventFilter(&targetsWatch_);
@@ -111,6 +113,10 @@ void X11SystemClipboard::SetChangeHandler(std::function<void()> handler) {
   if (!handler) return;
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &signalContext_,
                    std::move(handler));
+}
+
+bool X11SystemClipboard::OwnedByNone() {
+  return xcb::SelectionOwner(connection_, clipboardAtom_) == XCB_WINDOW_NONE;
 }
 
 const QMimeData* X11SystemClipboard::SelectionContent() {

@@ -22,6 +22,7 @@ class X11SystemClipboard final : public SystemClipboard {
   const QMimeData* Content() override;
   void Publish(std::unique_ptr<QMimeData> content) override;
   void SetChangeHandler(std::function<void()> handler) override;
+  bool OwnedByNone() override;
   const QMimeData* SelectionContent() override;
   OwnerReply ReadFromOwner(const QString& mimeType, std::chrono::steady_clock::time_point deadline,
                            std::size_t maxBytes) override;
@@ -31,6 +32,8 @@ class X11SystemClipboard final : public SystemClipboard {
   // A reader, made at the first read of another client's data.
   SelectionReader& Reader();
 
+  xcb_connection_t* connection_;
+  xcb_atom_t clipboardAtom_;
   std::unique_ptr<SelectionReader> reader_;
   TargetsListWatch targetsWatch_;
   // The owner whose targets, when last listed, told that it learns of losing the clipboard only

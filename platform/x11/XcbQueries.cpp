@@ -88,6 +88,13 @@ bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t p
   return reply && reply->type != XCB_ATOM_NONE;
 }
 
+std::optional<xcb_window_t> SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
+  const auto reply = TakeReply<xcb_get_selection_owner_reply_t>(
+      connection, xcb_get_selection_owner(connection, selection), xcb_get_selection_owner_reply);
+  if (!reply) return std::nullopt;
+  return reply->owner;
+}
+
 xcb_window_t InputFocus(xcb_connection_t* connection) {
   const auto reply = TakeReply<xcb_get_input_focus_reply_t>(
       connection, xcb_get_input_focus(connection), xcb_get_input_focus_reply);

@@ -36,6 +36,10 @@ std::optional<std::string> ReadProperty8(xcb_connection_t* connection, xcb_windo
                                          xcb_atom_t property, xcb_atom_t type);
 bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property);
 
+// The window that owns the selection; XCB_WINDOW_NONE when none does, nullopt when the server
+// did not answer.
+std::optional<xcb_window_t> SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection);
+
 // The window that has the keyboard focus; XCB_WINDOW_NONE when none or the pointer's root.
 xcb_window_t InputFocus(xcb_connection_t* connection);
 
