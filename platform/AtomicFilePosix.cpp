@@ -113,8 +113,4 @@ void MoveOver(const std::filesystem::path& from, const std::filesystem::path& to
   }
 }
 
-std::string SystemErrorText(const std::error_code& error) {
-  return error.message();
-}
-
 }  // namespace textmantle

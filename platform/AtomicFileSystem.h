@@ -3,9 +3,7 @@
 // The steps of an atomic write that each system does its own way.
 
 #include <filesystem>
-#include <string>
 #include <string_view>
-#include <system_error>
 
 namespace textmantle {
 
@@ -20,8 +18,5 @@ std::filesystem::path WriteFileBeside(const std::filesystem::path& target,
 // Puts the file from in the place of to in one step, replacing it, durably. Throws
 // std::system_error.
 void MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// The system's own words for an error of the two steps above.
-std::string SystemErrorText(const std::error_code& error);
 
 }  // namespace textmantle
