@@ -351,7 +351,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CONTEXTMENU:
-      ShowMenu(lParam);
+      if (!IsField(reinterpret_cast<HWND>(wParam))) ShowMenu(lParam);
       return 0;
     case WM_SHOWWINDOW:
       if (wParam != FALSE && !shown_) {
@@ -403,6 +403,14 @@ void MainWindow::Forward(const std::function<void(MainWindowEvents&)>& call) {
   } catch (const std::exception& error) {
     ShowError(Utf8ToUtf16(error.what()));
   }
+}
+
+bool MainWindow::IsField(HWND window) const {
+  const std::optional<std::size_t> index = IndexOf(window);
+  if (!index) return false;
+  const ControlKind kind = kMainWindowControls[*index].kind;
+  return kind != ControlKind::kLabel && kind != ControlKind::kPicture &&
+         kind != ControlKind::kStatusBar;
 }
 
 void MainWindow::ShowMenu(LPARAM place) {

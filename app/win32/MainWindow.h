@@ -83,6 +83,8 @@ class MainWindow final : public MainWindowView {
   // Calls a handler of the logic; an exception it throws ends in the error box, never in the
   // message loop.
   void Forward(const std::function<void(MainWindowEvents&)>& call);
+  // Whether a window is one of the controls the user works with, whose right click is theirs.
+  bool IsField(HWND window) const;
   // Shows the program's menu at a place on the screen, or at the window's corner for the
   // keyboard's menu key (-1, -1).
   void ShowMenu(LPARAM place);

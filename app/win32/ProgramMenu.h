@@ -7,7 +7,8 @@
 namespace textmantle {
 
 // The program's menu, shown by a right click on the tray icon or on the window outside its
-// fields: "Start at login", ticked while Windows starts the program at login.
+// fields (its captions and picture included): "Start at login", ticked while Windows starts the
+// program at login.
 class ProgramMenu {
  public:
   explicit ProgramMenu(const RunAtLogin& runAtLogin) : runAtLogin_(runAtLogin) {}
