@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,29 +40,30 @@ constexpr wchar_t kUsage[] =
     L"Usage: textmantle [--minimized]\n\n"
     L"  --minimized   start in the tray with the window hidden, as at login";
 
-// The program's arguments; false, after telling the user, for one it does not know.
-bool ReadArguments(bool& minimized) {
+// Whether the command line asks to start in the tray (--minimized); nothing, once the user was
+// told, when it holds an argument the program does not know.
+std::optional<bool> ReadStartInTray() {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return true;
-  bool known = true;
-  for (int i = 1; i < count && known; ++i) {
+  if (arguments == nullptr) return false;
+  std::optional<bool> inTray = false;
+  for (int i = 1; i < count && inTray.has_value(); ++i) {
     const std::wstring_view argument = arguments[i];
     if (argument == L"--minimized") {
-      minimized = true;
+      inTray = true;
     } else {
-      known = false;
+      inTray.reset();
       const std::wstring text = L"Unknown option '" + std::wstring(argument) + L"'.\n\n" + kUsage;
       MessageBoxW(nullptr, text.c_str(), WideOfAscii(kProgramTitle).c_str(), MB_OK | MB_ICONERROR);
     }
   }
   LocalFree(arguments);
-  return known;
+  return inTray;
 }
 
 int Run(int showCommand) {
-  bool minimized = false;
-  if (!ReadArguments(minimized)) return 2;
+  const std::optional<bool> inTray = ReadStartInTray();
+  if (!inTray) return 2;
   const std::unique_ptr<Platform> platform = CreateWin32Platform();
   const std::filesystem::path executable = ExecutablePath();
   // Installed, the help document sits beside the program too.
@@ -74,7 +76,7 @@ int Run(int showCommand) {
   if (!program) return 0;  // another instance runs
   window.Attach(program->WindowLogic());
   window.AttachMenu(menu);
-  if (minimized) {
+  if (*inTray) {
     window.ShowInTray();
   } else {
     window.Show(showCommand);
