@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/AtomicFileSystem.h"
+#include "platform/SystemErrorText.h"
 #include "text/PathText.h"
 
 namespace textmantle {

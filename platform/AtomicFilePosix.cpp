@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -28,14 +29,11 @@ mode_t ModeFor(const std::filesystem::path& target) {
                                                                   : kNewFileMode;
 }
 
-// The temporary files of a save are named after their target; mkostemp adds six characters.
-constexpr std::string_view kTemporarySuffix = ".textmantle-";
+// mkostemp puts six letters or digits in the place of the X's.
 constexpr std::size_t kTemporaryRandomLength = 6;
 
-bool IsTemporaryNameOf(std::string_view name, std::string_view targetName) {
-  return name.size() == targetName.size() + kTemporarySuffix.size() + kTemporaryRandomLength &&
-         name.starts_with(targetName) &&
-         name.substr(targetName.size()).starts_with(kTemporarySuffix);
+bool IsRandomCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
 // Removes a temporary file that a save killed before its rename left behind. A save holds a
@@ -59,7 +57,8 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& target) {
   if (folder == nullptr) return;
   const std::string targetName = target.filename().native();
   while (const dirent* entry = readdir(folder)) {
-    if (IsTemporaryNameOf(entry->d_name, targetName)) {
+    if (IsTemporaryNameOf<char>(entry->d_name, targetName, kTemporaryRandomLength,
+                                IsRandomCharacter)) {
       RemoveTemporaryIfAbandoned(dirfd(folder), entry->d_name);
     }
   }
@@ -84,7 +83,7 @@ std::filesystem::path WriteFileBeside(const std::filesystem::path& target,
   RemoveAbandonedTemporaries(target);
   // mkostemp creates with O_CREAT|O_EXCL: a link planted under the name is never followed.
   std::string name =
-      target.native() + std::string(kTemporarySuffix) + std::string(kTemporaryRandomLength, 'X');
+      target.native() + std::string(kTemporaryInfix) + std::string(kTemporaryRandomLength, 'X');
   const int file = mkostemp(name.data(), O_CLOEXEC);
   if (file < 0) ThrowErrno(errno);
   // Held while the file is written, the slow part: it tells another save of the same file
@@ -111,10 +110,6 @@ void MoveOver(const std::filesystem::path& from, const std::filesystem::path& to
     fsync(directory);
     close(directory);
   }
-}
-
-std::string SystemErrorText(const std::error_code& error) {
-  return error.message();
 }
 
 }  // namespace textmantle

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "platform/AtomicFileSystem.h"
-#include "text/Utf.h"
 
 namespace textmantle {
 namespace {
@@ -32,12 +31,60 @@ class FileHandle {
   HANDLE handle_;
 };
 
+// A temporary name ends in this many hexadecimal digits.
+constexpr std::size_t kTemporaryRandomLength = 8;
+
 std::wstring RandomSuffix(std::random_device& random) {
   constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
   std::wstring suffix;
   unsigned value = random();
-  for (int digit = 0; digit < 8; ++digit, value >>= 4) suffix += kDigits[value & 0xF];
+  for (std::size_t digit = 0; digit < kTemporaryRandomLength; ++digit, value >>= 4) {
+    suffix += kDigits[value & 0xF];
+  }
   return suffix;
+}
+
+bool IsRandomCharacter(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+std::wstring WideInfix() {
+  return std::wstring(kTemporaryInfix.begin(), kTemporaryInfix.end());
+}
+
+// Deletes a temporary file that a save killed before its rename left behind. A running save
+// holds its file open without sharing, so opening it fails and it keeps its file; links and
+// other reparse points are left alone.
+void DeleteTemporaryIfAbandoned(const std::wstring& path) {
+  const FileHandle file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file.Get() == INVALID_HANDLE_VALUE) return;
+  FILE_ATTRIBUTE_TAG_INFO attributes{};
+  if (!GetFileInformationByHandleEx(file.Get(), FileAttributeTagInfo, &attributes,
+                                    sizeof(attributes)) ||
+      (attributes.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    return;
+  }
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof(disposition));
+}
+
+void DeleteAbandonedTemporaries(const std::filesystem::path& target) {
+  // The system narrows the listing to names that start with the target's; the check below
+  // takes those of the exact pattern.
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW((target.native() + WideInfix() + L"*").c_str(), FindExInfoBasic, &found,
+                       FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const std::wstring targetName = target.filename().native();
+  do {
+    if (IsTemporaryNameOf<wchar_t>(found.cFileName, targetName, kTemporaryRandomLength,
+                                   IsRandomCharacter)) {
+      DeleteTemporaryIfAbandoned((target.parent_path() / found.cFileName).native());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 // Writes all of content and flushes it; the system's error code otherwise.
@@ -56,9 +103,10 @@ DWORD WriteDurably(HANDLE file, std::string_view content) {
 
 std::filesystem::path WriteFileBeside(const std::filesystem::path& target,
                                       std::string_view content) {
+  DeleteAbandonedTemporaries(target);
   std::random_device random;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::wstring name = target.native() + L".textmantle-" + RandomSuffix(random);
+    const std::wstring name = target.native() + WideInfix() + RandomSuffix(random);
     // CREATE_NEW fails on any existing name, links included: nothing is written through one.
     DWORD error = ERROR_SUCCESS;
     {
@@ -84,23 +132,6 @@ void MoveOver(const std::filesystem::path& from, const std::filesystem::path& to
   if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowError(GetLastError());
   }
-}
-
-std::string SystemErrorText(const std::error_code& error) {
-  if (error.category() != std::system_category()) return error.message();
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  if (length == 0) return error.message();
-  std::u16string message(reinterpret_cast<const char16_t*>(text), length);
-  LocalFree(text);
-  // The system's texts end with a line break.
-  while (!message.empty() &&
-         (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ')) {
-    message.pop_back();
-  }
-  return Utf16ToUtf8(message);
 }
 
 }  // namespace textmantle

@@ -1,6 +1,7 @@
 #include "app/win32/MainWindow.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <exception>
 #include <stdexcept>
@@ -270,10 +271,19 @@ void MainWindow::Attach(MainWindowEvents& events) {
   events_ = &events;
 }
 
+void MainWindow::AttachMenu(const ProgramMenu& menu) {
+  menu_ = &menu;
+}
+
 void MainWindow::Show(int showCommand) {
   if (!tray_) tray_ = std::make_unique<TrayIcon>(window_, smallIcon_);
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
+}
+
+void MainWindow::ShowInTray() {
+  if (!tray_) tray_ = std::make_unique<TrayIcon>(window_, smallIcon_);
+  if (!tray_->Shown()) ShowWindow(window_, SW_SHOWMINNOACTIVE);
 }
 
 bool MainWindow::PreTranslateMessage(MSG& message) {
@@ -340,6 +350,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(kMainWindowTabOrder.front()));
       }
       return 0;
+    case WM_CONTEXTMENU:
+      if (!IsField(reinterpret_cast<HWND>(wParam))) ShowMenu(lParam);
+      return 0;
     case WM_SHOWWINDOW:
       if (wParam != FALSE && !shown_) {
         shown_ = true;
@@ -387,6 +400,28 @@ void MainWindow::Forward(const std::function<void(MainWindowEvents&)>& call) {
   if (events_ == nullptr) return;
   try {
     call(*events_);
+  } catch (const std::exception& error) {
+    ShowError(Utf8ToUtf16(error.what()));
+  }
+}
+
+bool MainWindow::IsField(HWND window) const {
+  const std::optional<std::size_t> index = IndexOf(window);
+  if (!index) return false;
+  const ControlKind kind = kMainWindowControls[*index].kind;
+  return kind != ControlKind::kLabel && kind != ControlKind::kPicture &&
+         kind != ControlKind::kStatusBar;
+}
+
+void MainWindow::ShowMenu(LPARAM place) {
+  if (menu_ == nullptr) return;
+  POINT at{GET_X_LPARAM(place), GET_Y_LPARAM(place)};
+  if (at.x == -1 && at.y == -1) {
+    at = {0, 0};
+    ClientToScreen(window_, &at);
+  }
+  try {
+    menu_->Show(window_, at);
   } catch (const std::exception& error) {
     ShowError(Utf8ToUtf16(error.what()));
   }

@@ -11,6 +11,7 @@
 #include "app/MainWindowLayout.h"
 #include "app/MainWindowView.h"
 #include "app/win32/FileNameField.h"
+#include "app/win32/ProgramMenu.h"
 #include "app/win32/TrayIcon.h"
 
 namespace textmantle {
@@ -27,8 +28,13 @@ class MainWindow final : public MainWindowView {
 
   // Connects the logic, which is created after the window; before the window is shown.
   void Attach(MainWindowEvents& events);
+  // The menu of a right click on the tray icon or the window; none until one is attached.
+  void AttachMenu(const ProgramMenu& menu);
   // Shows the window with its tray icon.
   void Show(int showCommand);
+  // Adds the tray icon and leaves the window hidden, as at login; without a notification area
+  // the window waits minimized on the task bar instead, the way back to it.
+  void ShowInTray();
   // Keyboard navigation between the controls and the hints, for a message the loop got;
   // true when the message is done with.
   bool PreTranslateMessage(MSG& message);
@@ -77,6 +83,11 @@ class MainWindow final : public MainWindowView {
   // Calls a handler of the logic; an exception it throws ends in the error box, never in the
   // message loop.
   void Forward(const std::function<void(MainWindowEvents&)>& call);
+  // Whether a window is one of the controls the user works with, whose right click is theirs.
+  bool IsField(HWND window) const;
+  // Shows the program's menu at a place on the screen, or at the window's corner for the
+  // keyboard's menu key (-1, -1).
+  void ShowMenu(LPARAM place);
 
   HWND window_ = nullptr;
   int dpi_ = USER_DEFAULT_SCREEN_DPI;
@@ -97,6 +108,7 @@ class MainWindow final : public MainWindowView {
   std::unique_ptr<TrayIcon> tray_;
 
   MainWindowEvents* events_ = nullptr;
+  const ProgramMenu* menu_ = nullptr;
   bool shown_ = false;
   HWND hintControl_ = nullptr;
   HWND lastFocus_ = nullptr;

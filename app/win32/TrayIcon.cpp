@@ -43,6 +43,13 @@ void TrayIcon::Add() {
 bool TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kCallbackMessage) {
     if (LOWORD(lParam) == WM_LBUTTONDBLCLK) Toggle();
+    if (LOWORD(lParam) == WM_RBUTTONUP) {
+      // The window shows the program's menu, as for a right click on itself.
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      SendMessageW(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_),
+                   MAKELPARAM(cursor.x, cursor.y));
+    }
     return true;
   }
   if (message == taskbarCreated_ && taskbarCreated_ != 0) {

@@ -5,10 +5,10 @@
 namespace textmantle {
 
 // The program's icon in the notification area, from construction to destruction, with the
-// tooltip "Textmantle". A double click toggles the window; single clicks do nothing and there
-// is no menu. While the icon is there, minimizing the window hides it, so that only the icon
-// remains; when the system has no notification area the window stays on the task bar and is
-// never unreachable.
+// tooltip "Textmantle". A double click toggles the window; a right click asks the window for
+// the program's menu (WM_CONTEXTMENU). While the icon is there, minimizing the window hides it, so
+// that only the icon remains; when the system has no notification area the window stays on the task
+// bar and is never unreachable.
 class TrayIcon {
  public:
   // The message the icon sends to the window.

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#else
+#include <windows.h>
 #endif
 
 #include <algorithm>
@@ -208,6 +210,34 @@ TEST_F(AtomicFileTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
   EXPECT_EQ(message, "Unable to write to " + PathToUtf8(path) + ": File too large");
   EXPECT_EQ(Content(path), "previous");
   EXPECT_THAT(FolderNames(), ElementsAre("kept.cl9"));
+}
+#else
+TEST_F(AtomicFileTest, TheTemporaryFileOfAKilledSaveGoesWithTheNextSave) {
+  const fs::path path = folder_ / "x.cl9";
+  const auto plant = [&](const std::string& name) { std::ofstream(folder_ / name) << "part"; };
+  plant("x.cl9.textmantle-0123ABCD");
+  plant("x.cl9.textmantle-89abcdef");
+  // Not of the pattern, or of another file: kept.
+  plant("x.cl9.textmantle-0123ABC");
+  plant("x.cl9.textmantle-0123ABCDE");
+  plant("x.cl9.textmantle-0123ABCG");
+  plant("x.cl9.textmantleX0123ABCD");
+  plant("y.cl9.textmantle-0123ABCD");
+  fs::create_directory(folder_ / "x.cl9.textmantle-DDDDDDDD");
+  // A save that still writes holds its file open without sharing.
+  plant("x.cl9.textmantle-FFFFFFFF");
+  const HANDLE writing = CreateFileW((folder_ / "x.cl9.textmantle-FFFFFFFF").c_str(), GENERIC_WRITE,
+                                     0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+
+  WriteFileAtomically(path, "clipboard");
+  CloseHandle(writing);
+
+  EXPECT_THAT(FolderNames(), ElementsAre("x.cl9", "x.cl9.textmantle-0123ABC",
+                                         "x.cl9.textmantle-0123ABCDE", "x.cl9.textmantle-0123ABCG",
+                                         "x.cl9.textmantle-DDDDDDDD", "x.cl9.textmantle-FFFFFFFF",
+                                         "x.cl9.textmantleX0123ABCD", "y.cl9.textmantle-0123ABCD"));
+  EXPECT_EQ(Content(path), "clipboard");
 }
 #endif
 

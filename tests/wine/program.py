@@ -12,21 +12,22 @@ LOAD_BUTTON = (391, 200)
 
 
 class ProgramTestCase(WineTestCase):
-    """Runs textmantle.exe with the class's settings; it ends with the class."""
+    """Runs textmantle.exe with the class's settings; it ends with the class, or when the test
+    stops it."""
 
     SETTINGS = {}
 
     @classmethod
-    def start_program(cls, settings=None, env=None):
+    def start_program(cls, settings=None, env=None, arguments=()):
         folder = cls.path("program")
-        os.makedirs(folder)
+        os.makedirs(folder, exist_ok=True)
         executable = os.path.join(folder, "textmantle.exe")
         shutil.copy2(WINDOWS_PROGRAM, executable)
         values = {**cls.SETTINGS, **(settings or {})}
         with open(os.path.join(folder, "textmantle.ini"), "w", encoding="ascii") as ini:
             ini.write("[Mantle]\r\n" + "".join(f"{key}={value}\r\n"
                                                for key, value in values.items()))
-        return cls.start(executable, env=env)
+        return cls.start(executable, *arguments, env=env)
 
     @classmethod
     def click(cls, window, place):
