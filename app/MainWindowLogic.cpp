@@ -400,9 +400,8 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
     {
       const SecretString text(selected ? EightBitOf(*selected) : clipboard_->ReadEightBitText());
       if (IsOnlyReplacementCharacters(text.value())) {
-        view_.ShowStatus(
-            u"The copied text is only \uFFFD, not a text that was copied: nothing "
-            u"was done.");
+        view_.ShowStatus(u"The copied text is only \uFFFD, not a text that was copied: nothing "
+                         u"was done.");
         return false;
       }
       // Only a UTF-8 form can hold it: no legacy code page has the character.

@@ -68,12 +68,18 @@ class HtmlTest(ProgramTestCase):
         self.desktop.activate(window)
 
         def copy_of_page(what):
+            # A page that has only just shown may miss the first keys, as editors do.
             self.desktop.put_clipboard(b"textmantle e2e probe")
-            self.desktop.activate(window)
-            self.desktop.keys("ctrl+a", "ctrl+c")
-            return self.desktop.poll(
-                lambda: self.desktop.clipboard_text() != "textmantle e2e probe" and
-                self.desktop.clipboard_text(), what)
+            for _ in range(5):
+                self.desktop.activate(window)
+                self.desktop.keys("ctrl+a", "ctrl+c")
+                try:
+                    return self.desktop.poll(
+                        lambda: self.desktop.clipboard_text() != "textmantle e2e probe" and
+                        self.desktop.clipboard_text(), what, timeout=3)
+                except AssertionError:
+                    continue
+            raise AssertionError(f"no {what}")
 
         self.assertEqual(copy_of_page("chromium's copy"), "Plain and bold text")
         self.assertRegex(self.desktop.clipboard("text/html").decode(), r"<(b|strong)\b")
