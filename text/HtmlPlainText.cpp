@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "text/AsciiCase.h"
 #include "text/Utf.h"
@@ -104,6 +105,7 @@ std::size_t DecodeEntity(std::string_view html, std::size_t start, std::string& 
 
 class PlainTextWriter {
  public:
+  explicit PlainTextWriter(std::size_t capacity) { text_.reserve(capacity); }
   void Text(char c, bool preformatted) {
     if (!preformatted && IsHtmlSpace(c)) {
       pendingSpace_ = true;
@@ -157,7 +159,11 @@ class PlainTextWriter {
 }  // namespace
 
 std::string PlainTextOfHtml(std::string_view html) {
-  PlainTextWriter writer;
+  // The text is plaintext, and no reallocation may leave a copy of it behind: it is never
+  // longer than the source but for the lone CR and LF of <pre> that become CR LF.
+  const auto breaks =
+      std::count_if(html.begin(), html.end(), [](char c) { return c == '\r' || c == '\n'; });
+  PlainTextWriter writer(html.size() + static_cast<std::size_t>(breaks));
   int preformatted = 0;
   std::size_t i = 0;
   while (i < html.size()) {
