@@ -15,6 +15,7 @@
 #include "platform/ClipboardBlocks.h"
 #include "text/EightBitText.h"
 #include "text/EnclosingQuotes.h"
+#include "text/HtmlPlainText.h"
 #include "text/LineBreaks.h"
 #include "text/PathText.h"
 #include "text/PlainTextCheck.h"
@@ -321,6 +322,7 @@ void MainWindowLogic::ClipboardChanged() {
 
 void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> selected) {
   result_.Clear();
+  resultHtml_.reset();
   handling_ = true;
   pasteEditor_ = kNoWindow;
   bool acted = false;
@@ -366,6 +368,7 @@ void MainWindowLogic::HandleCopiedText(std::optional<std::u16string_view> select
   });
   // The result is on the clipboard: a large one is not held twice until the next action.
   result_.Clear();
+  resultHtml_.reset();
   EndPress(acted);
 }
 
@@ -386,10 +389,14 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
   // The texts of an action may be large and plaintext: each is held once, as it is needed,
   // and wiped when it goes.
   SecretString result;
+  // What an opened protected envelope held.
+  SealedType opened = SealedType::kText;
   try {
     // One period and one read of each format: the copied content cannot change in between.
     ClipboardAccess::AccessPeriod access(*clipboard_);
-    bool richText = false;
+    // Rich text is sealed as its source: RTF where the copy has it, else HTML, which only the
+    // protected envelope holds.
+    std::optional<SealedType> richText;
     {
       const SecretString text(selected ? EightBitOf(*selected) : clipboard_->ReadEightBitText());
       if (IsOnlyReplacementCharacters(text.value())) {
@@ -405,19 +412,22 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
       }
       if (!WithinTextLimit(text.value().size())) return false;
       if (IsProtectedEnvelope(text.value())) {
-        if (!OpenProtected(text.value(), typed.value(), result)) return false;
+        if (!OpenProtected(text.value(), typed.value(), result, opened)) return false;
       } else if (text.value().starts_with(kEnvelopeMarker)) {
         if (!Decrypt(text.value(), typed.value(), result)) return false;
       } else if (!selected && clipboard_->HasClipboardFormat(clipboard_->RichTextFormatId())) {
-        richText = true;
+        richText = SealedType::kRtf;
+      } else if (!selected && view_.ProtectedEnvelope() && clipboard_->HasHtml()) {
+        richText = SealedType::kHtml;
       } else if (!Encrypt(text.value(), SealedType::kText, typed.value(), result)) {
         return false;
       }
     }
     if (richText) {
-      const SecretString source(clipboard_->ReadRichText());
+      const SecretString source(*richText == SealedType::kRtf ? clipboard_->ReadRichText()
+                                                              : clipboard_->ReadHtml());
       if (!WithinTextLimit(source.value().size())) return false;
-      if (!Encrypt(source.value(), SealedType::kRtf, typed.value(), result)) return false;
+      if (!Encrypt(source.value(), *richText, typed.value(), result)) return false;
     }
   } catch (const EClipboardOwnerSilent&) {
     // The copy has come, only its owner does not hand it over: the press is spent.
@@ -427,6 +437,13 @@ bool MainWindowLogic::TransformCopiedText(std::optional<std::u16string_view> sel
     // Its owner stopped in the middle: as a copy that is too large to take.
     ShowTooLarge();
     return false;
+  }
+  if (opened == SealedType::kHtml) {
+    // Rich editors take the HTML, plain ones its text.
+    const SecretString text(PlainTextOfHtml(result.value()));
+    result_.SetEightBitText(text.value(), platform_.LegacyCodePage());
+    resultHtml_.emplace().value().swap(result.value());
+    return true;
   }
   result_.SetEightBitText(result.value(), platform_.LegacyCodePage());
   return true;
@@ -484,9 +501,8 @@ bool MainWindowLogic::Decrypt(std::string_view envelope, std::u16string_view typ
 }
 
 bool MainWindowLogic::OpenProtected(std::string_view envelope, std::u16string_view typed,
-                                    SecretString& result) {
+                                    SecretString& result, SealedType& type) {
   const SecretString key(Utf16ToUtf8(typed));
-  SealedType type{};
   switch (OpenProtectedEnvelope(envelope, key.value(), protectedKeys_, type, result.value())) {
     case ProtectedOpening::kOpened:
       break;
@@ -536,6 +552,10 @@ void MainWindowLogic::PutResultOnClipboard() {
   if (copy.rtf) {
     const SecretString source(std::move(*copy.rtf));
     clipboard_->PutFormatHandle(clipboard_->RichTextFormatId(), EightBitTextBlock(source.value()));
+  }
+  if (resultHtml_) {
+    clipboard_->PutHtml(resultHtml_->value());
+    resultHtml_.reset();
   }
   platform_.Clipboard().MarkContentSecret();
 }

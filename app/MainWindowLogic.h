@@ -99,7 +99,9 @@ class MainWindowLogic final : public MainWindowEvents {
   bool Encrypt(std::string_view source, SealedType type, std::u16string_view typed,
                SecretString& result);
   bool Decrypt(std::string_view envelope, std::u16string_view typed, SecretString& result);
-  bool OpenProtected(std::string_view envelope, std::u16string_view typed, SecretString& result);
+  // type tells what the opened content is.
+  bool OpenProtected(std::string_view envelope, std::u16string_view typed, SecretString& result,
+                     SealedType& type);
   void ShowStatus(std::string_view ascii);
   // Whether a text of that many bytes may be transformed; says why not in the status bar.
   bool WithinTextLimit(std::size_t bytes);
@@ -133,6 +135,8 @@ class MainWindowLogic final : public MainWindowEvents {
   std::unique_ptr<ProgramClipboard> clipboard_;
   // The action's result, as rich text and plain text.
   HiddenRichEdit result_;
+  // HTML source beside the result's plain text: an opened envelope of HTML.
+  std::optional<SecretString> resultHtml_;
   // Protected envelopes' keys, derived once per key string and salt.
   ProtectedKeys protectedKeys_;
 

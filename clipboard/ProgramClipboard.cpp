@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "clipboard/FileBytes.h"
+#include "clipboard/HtmlClipboardFormat.h"
 #include "crypto/SecureWipe.h"
 #include "platform/AtomicFile.h"
 #include "platform/ClipboardBlocks.h"
 #include "text/EightBitText.h"
+#include "text/Utf.h"
 
 namespace textmantle {
 
@@ -16,7 +18,10 @@ ProgramClipboard::ProgramClipboard(Platform& platform, WindowHandle owner)
       richTextFormatId_(platform.Clipboard().RegisterClipboardFormat("Rich Text Format")),
       htmlFormatId_(platform.Clipboard().RegisterClipboardFormat("HTML Format")),
       zevivoRozFormatId_(platform.Clipboard().RegisterClipboardFormat("Zevivo Roz")),
-      myFormatId_(platform.Clipboard().RegisterClipboardFormat("My Format")) {}
+      myFormatId_(platform.Clipboard().RegisterClipboardFormat("My Format")),
+      systemHtmlFormatId_(platform.Clipboard().HtmlIsMimeType()
+                              ? platform.Clipboard().RegisterClipboardFormat("text/html")
+                              : htmlFormatId_) {}
 
 std::u16string ProgramClipboard::ReadUnicodeText() {
   std::u16string text;
@@ -45,6 +50,42 @@ std::string ProgramClipboard::ReadRichText() {
   if (!HasClipboardFormat(richTextFormatId_)) return {};
   const auto block = GetFormatHandle(richTextFormatId_);
   return block ? EightBitBlockText(*block) : std::string();
+}
+
+bool ProgramClipboard::HasHtml() {
+  return systemHtmlFormatId_ != 0 && HasClipboardFormat(systemHtmlFormatId_);
+}
+
+std::string ProgramClipboard::ReadHtml() {
+  AccessPeriod access(*this);
+  if (!HasHtml()) return {};
+  auto block = GetFormatHandle(systemHtmlFormatId_);
+  if (!block) return {};
+  struct Wipe {
+    std::vector<std::uint8_t>& bytes;
+    ~Wipe() { SecureZero(bytes.data(), bytes.size()); }
+  } wipe{*block};
+  if (Services().Clipboard().HtmlIsMimeType()) {
+    // UTF-8, or where an older browser wrote it so, UTF-16 behind its byte order mark.
+    if (block->size() >= 2 && (*block)[0] == 0xFF && (*block)[1] == 0xFE) {
+      const SecretU16String wide(Utf16BlockText(std::span(*block).subspan(2)));
+      return Utf16ToUtf8(wide.value());
+    }
+    return EightBitBlockText(*block);
+  }
+  const SecretString text(EightBitBlockText(*block));
+  std::optional<std::string> html = HtmlOfHtmlFormat(text.value());
+  return html ? std::move(*html) : std::string();
+}
+
+void ProgramClipboard::PutHtml(std::string_view html) {
+  if (Services().Clipboard().HtmlIsMimeType()) {
+    // As Linux applications write it: no terminating zero.
+    PutFormatHandle(systemHtmlFormatId_, std::vector<std::uint8_t>(html.begin(), html.end()));
+    return;
+  }
+  const SecretString block(HtmlFormatOf(html));
+  PutFormatHandle(systemHtmlFormatId_, EightBitTextBlock(block.value()));
 }
 
 std::vector<std::uint8_t> ProgramClipboard::SaveAllFormats() {

@@ -55,6 +55,14 @@ class ProgramClipboard final : public ClipboardAccess {
   std::string ReadEightBitText();
   // The "Rich Text Format" bytes up to the first zero, unconverted; empty when absent.
   std::string ReadRichText();
+  // Whether the copy offers HTML as this system's applications exchange it: "HTML Format" on
+  // Windows, text/html on Linux.
+  bool HasHtml();
+  // Its HTML source, UTF-8 as offered (of "HTML Format", the HTML part without the header);
+  // empty when absent or when the header gives no part of the block.
+  std::string ReadHtml();
+  // Adds HTML source, in this system's format, to the content of the access period.
+  void PutHtml(std::string_view html);
 
   // Every format whose data is a memory block, as a clipboard file, in the system's order.
   std::vector<std::uint8_t> SaveAllFormats();
@@ -79,6 +87,8 @@ class ProgramClipboard final : public ClipboardAccess {
   ClipboardFormat htmlFormatId_;
   ClipboardFormat zevivoRozFormatId_;
   ClipboardFormat myFormatId_;
+  // The format HTML is exchanged in here: "HTML Format", or text/html.
+  ClipboardFormat systemHtmlFormatId_;
 };
 
 }  // namespace textmantle

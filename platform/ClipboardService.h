@@ -50,6 +50,10 @@ class ClipboardService {
   virtual void SetReadLimit(std::uint64_t /*bytes*/) {}
   virtual bool OwnerHandedTooMuch() const { return false; }
 
+  // Whether applications here exchange HTML as the MIME type text/html, the HTML alone (Linux),
+  // rather than as Windows' "HTML Format", the HTML behind a header of offsets.
+  virtual bool HtmlIsMimeType() const { return false; }
+
   // Works without opening the clipboard.
   virtual bool IsClipboardFormatAvailable(ClipboardFormat format) = 0;
   virtual int CountClipboardFormats() = 0;

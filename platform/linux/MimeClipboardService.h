@@ -37,6 +37,7 @@ class MimeClipboardService final : public ClipboardService {
   void SetReadLimit(std::uint64_t bytes) override;
   bool OwnerHandedTooMuch() const override { return ownerHandedTooMuch_; }
   std::optional<std::u16string> ReadSelectedText() override;
+  bool HtmlIsMimeType() const override { return true; }
   bool IsClipboardFormatAvailable(ClipboardFormat format) override;
   int CountClipboardFormats() override;
   // Known where nobody owns the clipboard: no content on Wayland, no owner on X11.

@@ -190,6 +190,9 @@ class SimEditor {
   std::size_t Caret() const;
   // Rich-text source that Ctrl+C puts beside the plain text; empty for none.
   void SetRichText(std::string rtf);
+  // A registered format that Ctrl+C puts beside the plain text, its block as given (such as
+  // "HTML Format"); an empty block for none.
+  void SetCopiedFormat(std::string name, std::string block);
   // Counts the copies it made and the pastes it received.
   int Copies() const;
   int Pastes() const;

@@ -2,6 +2,7 @@
 // and the clipboard keys of every editor.
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ClipboardBlocks.h"
 #include "platform/sim/SimDesktop.h"
@@ -45,6 +46,13 @@ class SimEditor::Impl {
   std::u16string SelectedText() const { return text_.substr(selectionStart_, selectionLength_); }
   std::size_t Caret() const { return caret_; }
   void SetRichText(std::string rtf) { richText_ = std::move(rtf); }
+  void SetCopiedFormat(std::string name, std::string block) {
+    if (block.empty()) {
+      copiedFormats_.erase(name);
+    } else {
+      copiedFormats_[std::move(name)] = std::move(block);
+    }
+  }
   int Copies() const { return copies_; }
   int Pastes() const { return pastes_; }
   void UseTerminalKeys() { terminalKeys_ = true; }
@@ -84,6 +92,10 @@ class SimEditor::Impl {
       clipboard.SetClipboardData(clipboard.RegisterClipboardFormat(kRichTextFormatName),
                                  std::move(rtf));
     }
+    for (const auto& [name, block] : copiedFormats_) {
+      clipboard.SetClipboardData(clipboard.RegisterClipboardFormat(name),
+                                 std::vector<std::uint8_t>(block.begin(), block.end()));
+    }
     ++copies_;
     clipboard.CloseClipboard();
   }
@@ -108,6 +120,7 @@ class SimEditor::Impl {
   std::size_t selectionLength_ = 0;
   std::size_t caret_ = 0;
   std::string richText_;
+  std::map<std::string, std::string> copiedFormats_;
   int copies_ = 0;
   int pastes_ = 0;
   bool terminalKeys_ = false;
@@ -144,6 +157,9 @@ std::size_t SimEditor::Caret() const {
 }
 void SimEditor::SetRichText(std::string rtf) {
   impl_->SetRichText(std::move(rtf));
+}
+void SimEditor::SetCopiedFormat(std::string name, std::string block) {
+  impl_->SetCopiedFormat(std::move(name), std::move(block));
 }
 int SimEditor::Copies() const {
   return impl_->Copies();

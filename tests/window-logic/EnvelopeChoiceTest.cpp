@@ -75,6 +75,54 @@ TEST_F(ProtectedActionTest, RichTextIsSealedAsItsSourceAndComesBackRich) {
   EXPECT_EQ(ClipboardRichText(), rtf);
 }
 
+// As a browser on Windows copies "Hello <b>bold</b> &amp; more"; the offsets counted by hand.
+constexpr std::string_view kHtmlPart =
+    "<html>\r\n<body>\r\n<!--StartFragment-->Hello <b>bold</b> &amp; more<!--EndFragment-->"
+    "\r\n</body>\r\n</html>";
+constexpr std::string_view kHtmlFormat =
+    "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000205\r\n"
+    "StartFragment:0000000141\r\nEndFragment:0000000169\r\n";
+
+TEST_F(ProtectedActionTest, HtmlIsSealedAsItsHtmlPartAndComesBackAsHtmlAndItsText) {
+  sim::SimEditor source(desktop, "source", u"Hello bold & more");
+  source.SetCopiedFormat("HTML Format", std::string(kHtmlFormat) + std::string(kHtmlPart) + '\0');
+  const std::u16string envelope = InPlace(source);
+
+  ProtectedKeys keys;
+  SealedType type{};
+  SecretString content;
+  ASSERT_EQ(OpenProtectedEnvelope(Utf16ToUtf8(envelope), kKey, keys, type, content.value()),
+            ProtectedOpening::kOpened);
+  EXPECT_EQ(type, SealedType::kHtml);
+  EXPECT_EQ(std::string_view(content.value()), kHtmlPart);
+
+  source.SetCopiedFormat("HTML Format", "");
+  EXPECT_EQ(InPlace(source), u"Hello bold & more");
+  // The same header as the browser's: the HTML part and its fragment found again.
+  EXPECT_EQ(ClipboardFormatText("HTML Format"), std::string(kHtmlFormat) + std::string(kHtmlPart));
+  EXPECT_EQ(ClipboardRichText(), "");
+}
+
+TEST_F(ProtectedActionTest, RtfWinsOverHtmlAndTheFixedEnvelopeTakesTheText) {
+  const std::string rtf = "{\\rtf1\\ansi Hello \\b bold\\b0}";
+  sim::SimEditor source(desktop, "source", u"Hello bold");
+  source.SetRichText(rtf);
+  source.SetCopiedFormat("HTML Format", std::string(kHtmlFormat) + std::string(kHtmlPart));
+  ProtectedKeys keys;
+  SealedType type{};
+  SecretString content;
+  ASSERT_EQ(OpenProtectedEnvelope(Utf16ToUtf8(InPlace(source)), kKey, keys, type, content.value()),
+            ProtectedOpening::kOpened);
+  EXPECT_EQ(type, SealedType::kRtf);
+  EXPECT_EQ(std::string_view(content.value()), rtf);
+
+  // "[v]" holds no HTML: it keeps the text.
+  view.protectedEnvelope = false;
+  source.SetRichText("");
+  source.SetText(u"Hello bold");
+  EXPECT_EQ(InPlace(source), Pasted(EncryptToEnvelope("Hello bold", kKey, kLineLength)));
+}
+
 struct Failure {
   const char* name;
   std::string text;  // the selection

@@ -145,8 +145,11 @@ std::u16string FormTest::ClipboardText() const {
 }
 
 std::string FormTest::ClipboardRichText() {
-  const auto block =
-      desktop.ClipboardBlock(program.Clipboard().RegisterClipboardFormat("Rich Text Format"));
+  return ClipboardFormatText("Rich Text Format");
+}
+
+std::string FormTest::ClipboardFormatText(std::string_view name) {
+  const auto block = desktop.ClipboardBlock(program.Clipboard().RegisterClipboardFormat(name));
   if (!block) return {};
   std::string text(block->begin(), block->end());
   return text.substr(0, text.find('\0'));

@@ -73,6 +73,8 @@ class FormTest : public ::testing::Test {
   // CF_UNICODETEXT up to its zero, and "Rich Text Format" up to its zero; empty when absent.
   std::u16string ClipboardText() const;
   std::string ClipboardRichText();
+  // The named format's block up to its zero; empty when absent.
+  std::string ClipboardFormatText(std::string_view name);
   // Ctrl+C, and Ctrl+V then Ctrl+Home, as the program sends them.
   KeyEvents CopyKeys();
   KeyEvents PasteKeys();
