@@ -33,8 +33,8 @@ TEXTMANTLE_TEST_PACKAGES=(
   python3-dbus python3-gi gir1.2-glib-2.0 kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
   # The current desktops (GNOME Shell 48) in a Debian 13 root that scripts/test-root makes.
   debootstrap
-  # The protected envelope's independent model.
-  python3-nacl
+  # The protected envelope's independent model, and a browser whose rich text it seals.
+  python3-nacl chromium
   # The desktop entry and the AppStream metainfo, checked as the desktops read them.
   desktop-file-utils appstream
 )
