@@ -127,6 +127,22 @@ class WriterTest(ProgramTestCase):
         self.assertEqual(self.selected_text(), text)
         self.assert_cycles(text)
 
+    def test_in_place_after_the_users_own_copy(self):
+        # The user copies first, then presses: Writer's copy at the press is the same text.
+        text = "Copied by the user first."
+        self.new_document(text)
+        for _ in range(CYCLES):
+            self.desktop.activate(self.writer)
+            self.desktop.keys("ctrl+a", "ctrl+c")
+            self.desktop.poll(lambda: self.desktop.clipboard_text() == self.selected_text(),
+                              "the user's copy")
+            self.press_in_place()
+            self.desktop.activate(self.writer)
+            self.desktop.keys("ctrl+a", "ctrl+c")
+            self.desktop.poll(lambda: self.desktop.clipboard_text() == self.selected_text(),
+                              "the user's copy of the envelope")
+            self.press_in_place(text)
+
     def test_rich_text_keeps_bold_italic_and_paragraphs(self):
         self.new_document("Some ", ("ctrl+b",), "bold", ("ctrl+b",), " and ", ("ctrl+i",),
                           "italic", ("ctrl+i",), " words.", ("Return",), "Second part.")
