@@ -4,34 +4,13 @@ losing the clipboard (with GTK 3, until it has the new owner's list of targets),
 list of targets it last read for two seconds; each paste must still bring the program's
 result."""
 
-import os
-import shutil
 import time
 import unittest
 
 from desktop import SECRET_HINT, ProgramTestCase
-
-# No tip-of-the-day dialog over the document, and no word completion or autocorrection
-# changing what the test types.
-_PROFILE_SETTINGS = [
-    ("org.openoffice.Office.Common/Misc", "ShowTipOfTheDay"),
-    ("org.openoffice.Office.Common/Misc", "FirstRun"),
-    ("org.openoffice.Office.Writer/AutoFunction/Completion", "Enable"),
-    ("org.openoffice.Office.Writer/AutoFunction/Format/Option", "CapitalStartSentence"),
-]
-
-
-def _profile_settings():
-    """The registry file of a new profile that turns each of the settings off."""
-    items = "".join(f'<item oor:path="/{path}"><prop oor:name="{name}" oor:op="fuse">'
-                    "<value>false</value></prop></item>\n" for path, name in _PROFILE_SETTINGS)
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<oor:items xmlns:oor="http://openoffice.org/2001/registry">\n'
-            f"{items}</oor:items>\n")
-
+from office import skip_unless_installed, start_office
 
 CYCLES = 5
-_PLUGINS = "/usr/lib/libreoffice/program"
 
 
 class WriterTest(ProgramTestCase):
@@ -39,22 +18,9 @@ class WriterTest(ProgramTestCase):
 
     @classmethod
     def setUpClass(cls):
-        if shutil.which("soffice") is None:
-            raise unittest.SkipTest("LibreOffice Writer (soffice) is not installed")
-        if not os.path.exists(os.path.join(_PLUGINS, f"libvclplug_{cls.PLUGIN}lo.so")):
-            raise unittest.SkipTest(f"Writer's {cls.PLUGIN} plug-in is not installed")
+        skip_unless_installed(cls.PLUGIN, "libswlo.so")
         super().setUpClass()
-        profile = os.path.join(cls.desktop.folder, "writer-profile")
-        os.makedirs(os.path.join(profile, "user"))
-        with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w",
-                  encoding="utf-8") as settings:
-            settings.write(_profile_settings())
-        cls.desktop.spawn(["soffice", "--writer", "--norestore", "--nologo",
-                           "-env:UserInstallation=file://" + profile], "writer.log",
-                          env={**cls.desktop.env, "SAL_USE_VCLPLUGIN": cls.PLUGIN})
-        cls.writer = cls.desktop.poll(
-            lambda: cls.desktop.find_window("--name", "LibreOffice Writer$"), "Writer's window",
-            timeout=120)
+        cls.writer = start_office(cls.desktop, "--writer", cls.PLUGIN, "LibreOffice Writer$")
 
         # The window shows before the document takes keys.
         def takes_keys():
