@@ -2,9 +2,30 @@
 hotkey does and tells whether it acted; --diagnose names X11; unknown options, --help and
 --version."""
 
+import os
 import subprocess
 
-from desktop import PROGRAM, DesktopTestCase, ProgramTestCase, encrypt
+from desktop import CLI, DEMO_KEY, EDITORS, PROGRAM, DesktopTestCase, ProgramTestCase, encrypt
+
+CHANGED_OR_WRONG_KEY = "Wrong key string, or the envelope was changed: nothing was pasted."
+NOT_TEXT = "This envelope does not decrypt to text with this key string: nothing was pasted."
+
+
+def envelope_of(text, key, *options):
+    """The envelope textmantle-cli makes of text with key."""
+    result = subprocess.run([CLI, "encrypt", *options], input=text.encode(),
+                            capture_output=True, check=True,
+                            env={**os.environ, "TEXTMANTLE_KEY": key}, timeout=60)
+    return result.stdout.decode().removesuffix("\n")
+
+
+def with_one_character_changed(envelope):
+    """The envelope with one Base64 character in its middle changed into another."""
+    middle = len(envelope) // 2
+    while not envelope[middle].isalnum():
+        middle += 1
+    other = "B" if envelope[middle] == "A" else "A"
+    return envelope[:middle] + other + envelope[middle + 1:]
 
 
 class HotKeyCommandTest(ProgramTestCase):
@@ -34,6 +55,22 @@ class HotKeyCommandTest(ProgramTestCase):
         result = self.command("--hotkey", "1")
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"textmantle: Nothing was copied within 5 seconds", result.stderr)
+
+    def test_an_envelope_that_does_not_open_stays_in_place_and_the_press_says_why(self):
+        text = "An envelope that was changed, or is opened with another key, stays as it is."
+        protected = envelope_of(text, DEMO_KEY, "--protected")
+        for envelope, message in (
+                (with_one_character_changed(protected), CHANGED_OR_WRONG_KEY),
+                (envelope_of(text, "another key string", "--protected"), CHANGED_OR_WRONG_KEY),
+                (envelope_of(text, "another key string"), NOT_TEXT)):
+            with self.subTest(envelope=envelope):
+                window = self.select_text_in("featherpad", envelope)
+                result = self.command("--hotkey", "1")
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(f"textmantle: {message}", result.stderr.decode())
+                self.program.wait_out_clear_timer()
+                self.assertEqual(self.desktop.editor_text(window), envelope)
+                self.desktop.stop_processes(EDITORS)
 
     def test_diagnose_names_x11_and_the_command(self):
         result = self.command("--diagnose")
