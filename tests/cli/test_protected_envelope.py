@@ -20,9 +20,11 @@ else:
     CLI = [os.environ["TEXTMANTLE_CLI"]]
     LINE_BREAK = b"\n"
 # Each start of the Windows tool costs seconds under Wine: there, every fifth content and a
-# changed byte in each part of the envelope; the Linux tool, built from the same code, takes
-# them all.
-CONTENT_STEP = 5 if UNDER_WINE else 1
+# changed byte in each part of the envelope, unless the whole campaign is asked for
+# (scripts/wine-envelope-campaign, a quarter of an hour); the Linux tool, built from the same
+# code, takes them all.
+REDUCED = UNDER_WINE and not os.environ.get("TEXTMANTLE_ENVELOPE_CAMPAIGN")
+CONTENT_STEP = 5 if REDUCED else 1
 REFUSED = "Wrong key string, or the envelope was changed: nothing was pasted."
 # The model's envelopes take Argon2id's least memory, so that hundreds of them cost little;
 # the tool reads the cost from each envelope's header.
@@ -125,7 +127,7 @@ class ProtectedEnvelopeTest(unittest.TestCase):
         data = model.seal_bytes(model.TEXT, b"pay Bob 100", "k", **FAST)
         # Format, passes, memory, salt, nonce, content type, text, tag.
         parts = [0, 1, 2, 3, 19, 43, 47, len(data) - 1]
-        for at in parts if UNDER_WINE else range(len(data)):
+        for at in parts if REDUCED else range(len(data)):
             changed = bytearray(data)
             changed[at] ^= 1 << (at % 8)
             with self.subTest(byte=at):
