@@ -21,7 +21,7 @@ else:
     LINE_BREAK = b"\n"
 # Each start of the Windows tool costs seconds under Wine: there, every fifth content and a
 # changed byte in each part of the envelope, unless the whole campaign is asked for
-# (scripts/wine-envelope-campaign, a quarter of an hour); the Linux tool, built from the same
+# (scripts/wine-envelope-campaign, a few minutes); the Linux tool, built from the same
 # code, takes them all.
 REDUCED = UNDER_WINE and not os.environ.get("TEXTMANTLE_ENVELOPE_CAMPAIGN")
 CONTENT_STEP = 5 if REDUCED else 1
