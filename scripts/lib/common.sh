@@ -19,7 +19,7 @@ TEXTMANTLE_LINUX_PACKAGES=(
 TEXTMANTLE_TEST_PACKAGES=(
   clang procps libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   fonts-dejavu-extra x11-xkb-utils xkb-data featherpad gedit dbus-x11 x11-xserver-utils python3
-  xterm lxterminal libreoffice-writer libreoffice-calc libreoffice-gtk3
+  xterm lxterminal libreoffice-writer libreoffice-gtk3
   # Clipboard owners that play against the program, scripted in python3-xlib; GNU time measures
   # the memory of a save.
   python3-xlib time

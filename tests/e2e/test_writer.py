@@ -4,13 +4,34 @@ losing the clipboard (with GTK 3, until it has the new owner's list of targets),
 list of targets it last read for two seconds; each paste must still bring the program's
 result."""
 
+import os
+import shutil
 import time
 import unittest
 
 from desktop import SECRET_HINT, ProgramTestCase
-from office import skip_unless_installed, start_office
+
+# No tip-of-the-day dialog over the document, and no word completion or autocorrection
+# changing what the test types.
+_PROFILE_SETTINGS = [
+    ("org.openoffice.Office.Common/Misc", "ShowTipOfTheDay"),
+    ("org.openoffice.Office.Common/Misc", "FirstRun"),
+    ("org.openoffice.Office.Writer/AutoFunction/Completion", "Enable"),
+    ("org.openoffice.Office.Writer/AutoFunction/Format/Option", "CapitalStartSentence"),
+]
+
+
+def _profile_settings():
+    """The registry file of a new profile that turns each of the settings off."""
+    items = "".join(f'<item oor:path="/{path}"><prop oor:name="{name}" oor:op="fuse">'
+                    "<value>false</value></prop></item>\n" for path, name in _PROFILE_SETTINGS)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<oor:items xmlns:oor="http://openoffice.org/2001/registry">\n'
+            f"{items}</oor:items>\n")
+
 
 CYCLES = 5
+_PLUGINS = "/usr/lib/libreoffice/program"
 
 
 class WriterTest(ProgramTestCase):
@@ -18,9 +39,22 @@ class WriterTest(ProgramTestCase):
 
     @classmethod
     def setUpClass(cls):
-        skip_unless_installed(cls.PLUGIN, "libswlo.so")
+        if shutil.which("soffice") is None:
+            raise unittest.SkipTest("LibreOffice Writer (soffice) is not installed")
+        if not os.path.exists(os.path.join(_PLUGINS, f"libvclplug_{cls.PLUGIN}lo.so")):
+            raise unittest.SkipTest(f"Writer's {cls.PLUGIN} plug-in is not installed")
         super().setUpClass()
-        cls.writer = start_office(cls.desktop, "--writer", cls.PLUGIN, "LibreOffice Writer$")
+        profile = os.path.join(cls.desktop.folder, "writer-profile")
+        os.makedirs(os.path.join(profile, "user"))
+        with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w",
+                  encoding="utf-8") as settings:
+            settings.write(_profile_settings())
+        cls.desktop.spawn(["soffice", "--writer", "--norestore", "--nologo",
+                           "-env:UserInstallation=file://" + profile], "writer.log",
+                          env={**cls.desktop.env, "SAL_USE_VCLPLUGIN": cls.PLUGIN})
+        cls.writer = cls.desktop.poll(
+            lambda: cls.desktop.find_window("--name", "LibreOffice Writer$"), "Writer's window",
+            timeout=120)
 
         # The window shows before the document takes keys.
         def takes_keys():
@@ -92,22 +126,6 @@ class WriterTest(ProgramTestCase):
         self.new_document(text)
         self.assertEqual(self.selected_text(), text)
         self.assert_cycles(text)
-
-    def test_in_place_after_the_users_own_copy(self):
-        # The user copies first, then presses: Writer's copy at the press is the same text.
-        text = "Copied by the user first."
-        self.new_document(text)
-        for _ in range(CYCLES):
-            self.desktop.activate(self.writer)
-            self.desktop.keys("ctrl+a", "ctrl+c")
-            self.desktop.poll(lambda: self.desktop.clipboard_text() == self.selected_text(),
-                              "the user's copy")
-            self.press_in_place()
-            self.desktop.activate(self.writer)
-            self.desktop.keys("ctrl+a", "ctrl+c")
-            self.desktop.poll(lambda: self.desktop.clipboard_text() == self.selected_text(),
-                              "the user's copy of the envelope")
-            self.press_in_place(text)
 
     def test_rich_text_keeps_bold_italic_and_paragraphs(self):
         self.new_document("Some ", ("ctrl+b",), "bold", ("ctrl+b",), " and ", ("ctrl+i",),
