@@ -188,7 +188,10 @@ SelectionReader::Targets SelectionReader::ReadTargets(Clock::time_point deadline
   const Reply reply = Read("TARGETS", deadline, kMaxTargets * sizeof(xcb_atom_t));
   if (reply.outcome != Outcome::kAnswered) return {reply.outcome, {}};
   std::vector<xcb_atom_t> atoms(reply.data.size() / sizeof(xcb_atom_t));
-  std::memcpy(atoms.data(), reply.data.data(), atoms.size() * sizeof(xcb_atom_t));
+  // An empty list has no bytes to copy, and memcpy takes no null pointer even for none.
+  if (!atoms.empty()) {
+    std::memcpy(atoms.data(), reply.data.data(), atoms.size() * sizeof(xcb_atom_t));
+  }
   std::vector<xcb_atom_t> unknown;
   for (const xcb_atom_t atom : atoms) {
     if (atom != XCB_ATOM_NONE && !atomNames_.contains(atom)) unknown.push_back(atom);
