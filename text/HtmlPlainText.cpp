@@ -56,17 +56,9 @@ std::size_t TagEnd(std::string_view html, std::size_t start) {
 }
 
 void AppendCodePoint(char32_t codePoint, std::string& out) {
-  if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    codePoint = 0xFFFD;
-  }
-  Utf8Encoder encoder;
-  const auto put = [&out](char byte) { out += byte; };
-  if (codePoint >= 0x10000) {
-    encoder.Add(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)), put);
-    encoder.Add(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)), put);
-  } else {
-    encoder.Add(static_cast<char16_t>(codePoint), put);
-  }
+  // HTML takes a reference to NUL for one to U+FFFD too.
+  Utf8Encoder::AddCodePoint(codePoint == 0 ? char32_t{0xFFFD} : codePoint,
+                            [&out](char byte) { out += byte; });
 }
 
 // The character of the entity at `&`, appended; the entity's length, or 0 when it is none

@@ -41,6 +41,12 @@ class Utf8Encoder {
       Encode(unit >= 0xDC00 && unit <= 0xDFFF ? kReplacement : char32_t{unit}, put);
     }
   }
+  // The UTF-8 of one code point, put straight; a surrogate or a value beyond U+10FFFF is none,
+  // and becomes U+FFFD.
+  template <class Put>
+  static void AddCodePoint(char32_t c, Put put) {
+    Encode((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? kReplacement : c, put);
+  }
   // After the last unit: an unpaired surrogate at the end.
   template <class Put>
   void Finish(Put put) {
